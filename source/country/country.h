@@ -505,6 +505,8 @@ public:
     // nothing, as the first rebuild does. What other holders keep for it (the monarch's, the advisors'
     // and the government's modifiers, the neighbour-bonus table) stays.
     void ForgetKeptModifiers();
+    // What the source holds when it is one of the members the country scales; none otherwise.
+    const SScaledFill* GetScaledFill(const CModifier& source) const { return m_scaledSources.FindFill(source); }
     // A value that a step of the rebuild scales or tests changed (prestige, badboy, war exhaustion,
     // inflation, the loans, war taxes, the war flag, the religion, the government, the ideas): in a
     // started game the combined modifier and the maximum manpower are rebuilt at once, so that the
@@ -1509,10 +1511,30 @@ private:
     std::vector<CConstruction*> m_colonyConstructions;
 
     // The sources of the combined modifier that the country fills itself: copies of built-in static
-    // modifiers scaled for this country, kept between rebuilds (countrymodifier.cpp).
+    // modifiers scaled for this country, kept between rebuilds (countrymodifier.cpp), by slot.
+    enum EScaledSource : int32_t {
+        SCALED_CONTROLLED_CARDINALS,
+        SCALED_TRADE_REFUSAL,
+        SCALED_TRADE_AGREEMENT,
+        SCALED_MONOPOLY,
+        SCALED_LAND_MAINTENANCE,
+        SCALED_NAVAL_MAINTENANCE,
+        SCALED_WAR_EXHAUSTION,
+        SCALED_BADBOY,
+        SCALED_PRESTIGE,
+        SCALED_STABILITY,
+        SCALED_POSITIVE_STABILITY,
+        SCALED_NEGATIVE_STABILITY,
+        SCALED_INFLATION,
+        SCALED_LOANS,
+        SCALED_CANCELLED_LOANS,
+        SCALED_TRADE_EFFICIENCY,
+        SCALED_PRODUCTION_EFFICIENCY,
+        SCALED_SOURCE_COUNT,
+    };
     // Fills the member from the built-in, scaled by the factor when one is given, when the database
     // has it; false when it lacks it.
-    bool RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor);
+    bool RefreshFrom(EScaledSource slot, EStaticModifier which, const CFixedPoint* factor);
     // Names the built-in among the combined modifier's sources when the database has it.
     void AddBuiltin(EStaticModifier which);
     // The situation's sources of the rebuild, named after the controlled provinces: bankruptcy, war
@@ -1528,23 +1550,8 @@ private:
     void AddMinimumDiplomats();
     void AddDifficultyModifier();
     CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
-    CScaledModifier m_controlledCardinalsModifier;
-    CScaledModifier m_tradeRefusalModifier;
-    CScaledModifier m_tradeAgreementModifier;
-    CScaledModifier m_monopolyModifier;
-    CScaledModifier m_landMaintenanceModifier;
-    CScaledModifier m_navalMaintenanceModifier;
-    CScaledModifier m_warExhaustionModifier;
-    CScaledModifier m_badboyModifier;
-    CScaledModifier m_prestigeModifier;
-    CScaledModifier m_stabilityModifier;
-    CScaledModifier m_positiveStabilityModifier;
-    CScaledModifier m_negativeStabilityModifier;
-    CScaledModifier m_inflationModifier;
-    CScaledModifier m_loansModifier;
-    CScaledModifier m_cancelledLoansModifier;
-    CScaledModifier m_tradeEfficiencyModifier;
-    CScaledModifier m_productionEfficiencyModifier;
+    // The members the country scales, by slot (EScaledSource).
+    CScaledSources<SCALED_SOURCE_COUNT> m_scaledSources;
     CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
     // The sources the last rebuild named (never saved): a rebuild that names the same ones at the same

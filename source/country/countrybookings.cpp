@@ -281,7 +281,7 @@ bool CCountry::IsUnitNameUsed(const std::string& name) const {
 }
 
 void CCountry::GetInflationModifierText(std::string& out) const {
-    out = m_inflationModifier.GetValuesText();
+    out = m_scaledSources[SCALED_INFLATION].GetValuesText();
 }
 
 CFixedPoint CCountry::GetGoldInflation(CFixedPoint& out) const {

@@ -42,13 +42,13 @@ const CStaticModifier* Builtin(EStaticModifier which) {
     return CStaticModifierDatabase::GetInstance().GetBuiltin(which);
 }
 
-// The built-in (present) scaled by the factor into the member, and the member added to the total:
-// the member holds the built-in's values scaled, so they are added from the built-in, and the member
-// is named as the source.
-void AddScaledBuiltin(CModifierRebuild& rebuild, CScaledModifier& member, const CStaticModifier& builtin,
-                      CFixedPoint factor) {
-    member.Fill(builtin, &factor);
-    rebuild.AddScaled(member, builtin, factor);
+// The built-in (present) scaled by the factor into the slot's source, and the source added to the
+// total: it holds the built-in's values scaled, so they are added from the built-in, and the source is
+// named.
+template <size_t Count>
+void AddScaledBuiltin(CModifierRebuild& rebuild, CScaledSources<Count>& sources, size_t slot,
+                      const CStaticModifier& builtin, CFixedPoint factor) {
+    rebuild.AddScaled(sources.Fill(slot, builtin, &factor), builtin, factor);
 }
 
 // The member holds the value alone (its stamp unchanged when it holds it already).
@@ -58,10 +58,10 @@ void SetOnly(CStaticModifier& member, int32_t typeIndex, CFixedPoint value) {
 
 }  // namespace
 
-bool CCountry::RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor) {
+bool CCountry::RefreshFrom(EScaledSource slot, EStaticModifier which, const CFixedPoint* factor) {
     const CStaticModifier* builtin = Builtin(which);
     if (!builtin) return false;
-    member.Fill(*builtin, factor);
+    m_scaledSources.Fill(slot, *builtin, factor);
     return true;
 }
 
@@ -78,13 +78,7 @@ bool CCountry::HoldsCuria() const {
 
 void CCountry::ForgetKeptModifiers() {
     m_modifierRebuild = CModifierRebuild();
-    for (CScaledModifier* member :
-         {&m_controlledCardinalsModifier, &m_tradeRefusalModifier, &m_tradeAgreementModifier, &m_monopolyModifier,
-          &m_landMaintenanceModifier, &m_navalMaintenanceModifier, &m_warExhaustionModifier, &m_badboyModifier,
-          &m_prestigeModifier, &m_stabilityModifier, &m_positiveStabilityModifier, &m_negativeStabilityModifier,
-          &m_inflationModifier, &m_loansModifier, &m_cancelledLoansModifier, &m_tradeEfficiencyModifier,
-          &m_productionEfficiencyModifier})
-        member->Forget();
+    m_scaledSources.ForgetAll();
     m_neighborBonusModifier.Reset();
     m_minimumDiplomatsModifier.Reset();
 }
@@ -174,48 +168,49 @@ void CCountry::AddSituationModifiers() {
     if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
     if (HoldsCuria()) AddBuiltin(STATIC_CURIA_CONTROLLER);
     const CFixedPoint cardinals = CountFactor(GetNumCardinals());
-    if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS, &cardinals))
-        m_modifierRebuild.Add(m_controlledCardinalsModifier);
+    if (RefreshFrom(SCALED_CONTROLLED_CARDINALS, STATIC_CONTROLLED_CARDINALS, &cardinals))
+        m_modifierRebuild.Add(m_scaledSources[SCALED_CONTROLLED_CARDINALS]);
 }
 
 void CCountry::AddScaledModifiers() {
     // Present built-ins only: copied, scaled and added.
-    const auto addIfPresent = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
-        if (const CStaticModifier* builtin = Builtin(which)) AddScaledBuiltin(m_modifierRebuild, member, *builtin, factor);
+    const auto addIfPresent = [this](EScaledSource slot, EStaticModifier which, CFixedPoint factor) {
+        if (const CStaticModifier* builtin = Builtin(which))
+            AddScaledBuiltin(m_modifierRebuild, m_scaledSources, slot, *builtin, factor);
     };
-    addIfPresent(m_tradeRefusalModifier, STATIC_TRADE_REFUSAL, CountFactor(GetNumTradeRefusals()));
-    addIfPresent(m_tradeAgreementModifier, STATIC_TRADE_AGREEMENT, CountFactor(GetNumTradeAgreements()));
-    if (GetNumMonopolies() >= 1 && RefreshFrom(m_monopolyModifier, STATIC_MONOPOLY, nullptr))
-        m_modifierRebuild.Add(m_monopolyModifier);
-    addIfPresent(m_landMaintenanceModifier, STATIC_LAND_MAINTENANCE, m_landMaintenance);
-    addIfPresent(m_navalMaintenanceModifier, STATIC_NAVAL_MAINTENANCE, m_navalMaintenance);
-    addIfPresent(m_warExhaustionModifier, STATIC_WAR_EXHAUSTION, m_warExhaustion);
-    addIfPresent(m_badboyModifier, STATIC_BADBOY, m_badboy);
-    addIfPresent(m_prestigeModifier, STATIC_PRESTIGE, m_prestige);
+    addIfPresent(SCALED_TRADE_REFUSAL, STATIC_TRADE_REFUSAL, CountFactor(GetNumTradeRefusals()));
+    addIfPresent(SCALED_TRADE_AGREEMENT, STATIC_TRADE_AGREEMENT, CountFactor(GetNumTradeAgreements()));
+    if (GetNumMonopolies() >= 1 && RefreshFrom(SCALED_MONOPOLY, STATIC_MONOPOLY, nullptr))
+        m_modifierRebuild.Add(m_scaledSources[SCALED_MONOPOLY]);
+    addIfPresent(SCALED_LAND_MAINTENANCE, STATIC_LAND_MAINTENANCE, m_landMaintenance);
+    addIfPresent(SCALED_NAVAL_MAINTENANCE, STATIC_NAVAL_MAINTENANCE, m_navalMaintenance);
+    addIfPresent(SCALED_WAR_EXHAUSTION, STATIC_WAR_EXHAUSTION, m_warExhaustion);
+    addIfPresent(SCALED_BADBOY, STATIC_BADBOY, m_badboy);
+    addIfPresent(SCALED_PRESTIGE, STATIC_PRESTIGE, m_prestige);
 
     // Refreshed when present, then scaled and added in any case: without the built-in the member's
     // own values are scaled again.
-    const auto addAlways = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
+    const auto addAlways = [this](EScaledSource slot, EStaticModifier which, CFixedPoint factor) {
         if (const CStaticModifier* builtin = Builtin(which)) {
-            AddScaledBuiltin(m_modifierRebuild, member, *builtin, factor);
+            AddScaledBuiltin(m_modifierRebuild, m_scaledSources, slot, *builtin, factor);
             return;
         }
-        member.Forget();
-        member.Scale(factor);
-        m_modifierRebuild.Add(member);
+        m_scaledSources.Forget(slot);
+        m_scaledSources[slot].Scale(factor);
+        m_modifierRebuild.Add(m_scaledSources[slot]);
     };
-    addAlways(m_stabilityModifier, STATIC_STABILITY, m_stability);
-    if (m_stability.GetRaw() > 0) addAlways(m_positiveStabilityModifier, STATIC_POSITIVE_STABILITY, m_stability);
-    if (m_stability.GetRaw() < 0) addAlways(m_negativeStabilityModifier, STATIC_NEGATIVE_STABILITY, m_stability);
-    addAlways(m_inflationModifier, STATIC_INFLATION, m_inflation);
+    addAlways(SCALED_STABILITY, STATIC_STABILITY, m_stability);
+    if (m_stability.GetRaw() > 0) addAlways(SCALED_POSITIVE_STABILITY, STATIC_POSITIVE_STABILITY, m_stability);
+    if (m_stability.GetRaw() < 0) addAlways(SCALED_NEGATIVE_STABILITY, STATIC_NEGATIVE_STABILITY, m_stability);
+    addAlways(SCALED_INFLATION, STATIC_INFLATION, m_inflation);
     const auto bankLoans = std::count_if(m_loans.begin(), m_loans.end(),
                                          [](const auto& loan) { return loan->IsBankLoan(); });
-    addAlways(m_loansModifier, STATIC_BANK_LOAN, CountFactor(bankLoans));
-    addAlways(m_cancelledLoansModifier, STATIC_CANCELLED_LOAN, CountFactor(m_cancelledLoans));
+    addAlways(SCALED_LOANS, STATIC_BANK_LOAN, CountFactor(bankLoans));
+    addAlways(SCALED_CANCELLED_LOANS, STATIC_CANCELLED_LOAN, CountFactor(m_cancelledLoans));
     // The efficiencies with the values of the sources named so far.
-    addAlways(m_tradeEfficiencyModifier, STATIC_TRADE_EFFICIENCY,
+    addAlways(SCALED_TRADE_EFFICIENCY, STATIC_TRADE_EFFICIENCY,
               GetTradeEfficiency(m_modifierRebuild.GetValueSoFar(MODIFIER_TRADE_EFFICIENCY)));
-    addAlways(m_productionEfficiencyModifier, STATIC_PRODUCTION_EFFICIENCY,
+    addAlways(SCALED_PRODUCTION_EFFICIENCY, STATIC_PRODUCTION_EFFICIENCY,
               GetProductionEfficiency(m_modifierRebuild.GetValueSoFar(MODIFIER_PRODUCTION_EFFICIENCY)));
 }
 
@@ -313,23 +308,23 @@ void CCountry::RemoveAdvisor(const CAdvisor& advisor) {
 }
 
 std::unique_ptr<CStaticModifier> CCountry::GetPrestigeModifier() const {
-    return std::make_unique<CStaticModifier>(m_prestigeModifier);
+    return std::make_unique<CStaticModifier>(m_scaledSources[SCALED_PRESTIGE]);
 }
 
 std::unique_ptr<CStaticModifier> CCountry::GetStabilityModifier() const {
-    return std::make_unique<CStaticModifier>(m_stabilityModifier);
+    return std::make_unique<CStaticModifier>(m_scaledSources[SCALED_STABILITY]);
 }
 
 std::unique_ptr<CStaticModifier> CCountry::GetPositiveStabilityModifier() const {
-    return std::make_unique<CStaticModifier>(m_positiveStabilityModifier);
+    return std::make_unique<CStaticModifier>(m_scaledSources[SCALED_POSITIVE_STABILITY]);
 }
 
 std::unique_ptr<CStaticModifier> CCountry::GetNegativeStabilityModifier() const {
-    return std::make_unique<CStaticModifier>(m_negativeStabilityModifier);
+    return std::make_unique<CStaticModifier>(m_scaledSources[SCALED_NEGATIVE_STABILITY]);
 }
 
 void CCountry::GetNavalMaintenanceText(CFixedPoint sliderValue, std::string& out) const {
-    CStaticModifier text(m_navalMaintenanceModifier);
+    CStaticModifier text(m_scaledSources[SCALED_NAVAL_MAINTENANCE]);
     if (const CStaticModifier* builtin = Builtin(STATIC_NAVAL_MAINTENANCE)) text.CopyValues(*builtin);
     text.Scale(sliderValue);
     out = text.GetValuesText();

@@ -213,6 +213,8 @@ public:
     // them: it adds every source to a cleared total and fills every scaled slot from its built-in, as
     // the first rebuild does. The marks of the built slots, which follow the buildings, stay.
     void ForgetKeptModifiers();
+    // What the source holds when it is one of the province's scaled slots; none otherwise.
+    const SScaledFill* GetScaledFill(const CModifier& source) const { return m_scaledModifiers.FindFill(source); }
     // The winter static modifier of the last rebuild; none without winter.
     const CStaticModifier* GetWinterModifier() const { return m_winterModifier; }
 
@@ -633,7 +635,7 @@ private:
         SCALED_NATIONALISM,
         SCALED_COUNT,
     };
-    std::array<CScaledModifier, SCALED_COUNT> m_scaledModifiers;
+    CScaledSources<SCALED_COUNT> m_scaledModifiers;
     // The map's entry of the facts GetEntryFacts gives, written by every change of owner, controller
     // or empire membership (and by Reset); none for a province outside a map.
     SProvinceEntryFacts* m_keptEntryFacts = nullptr;

@@ -42,7 +42,7 @@ bool HasNoReligionPenalty(const CCountry& country) {
 
 void CProvince::ForgetKeptModifiers() {
     m_modifierRebuild = CModifierRebuild();
-    for (CScaledModifier& scaled : m_scaledModifiers) scaled.Forget();
+    m_scaledModifiers.ForgetAll();
 }
 
 void CProvince::RecalculateModifier() {
@@ -138,13 +138,11 @@ void CProvince::AddScaled(const CStaticModifierDatabase& statics, EScaledModifie
                           CFixedPoint factor) {
     const CStaticModifier* modifier = statics.GetBuiltin(which);
     if (!modifier) return;
-    CScaledModifier& scaled = m_scaledModifiers[slot];
     // Filling keeps the slot's storage (the values and the name's characters are copied in place),
     // and a slot that holds the built-in at this factor already is left as it is. The slot holds the
     // built-in's values scaled: the total adds those from the built-in, which every province reads,
     // and names the slot as its source.
-    scaled.Fill(*modifier, &factor);
-    m_modifierRebuild.AddScaled(scaled, *modifier, factor);
+    m_modifierRebuild.AddScaled(m_scaledModifiers.Fill(slot, *modifier, &factor), *modifier, factor);
 }
 
 void CProvince::AddScaledModifiers(const CStaticModifierDatabase& statics, const CCountry* controller,

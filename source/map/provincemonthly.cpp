@@ -42,13 +42,10 @@ void CProvince::MonthlyUpdate() {
 }
 
 void CProvince::PrefetchMonth() const {
-    // The lines up to the scaled slots, whole; of each slot, the line with what it holds (read to
-    // see whether it holds it still); the last line.
+    // The lines up to the scaled slots, whole, and the slots' fills (read to see whether each holds
+    // what it held); the last line.
     PrefetchRange(this, &m_scaledModifiers);
-    // (A slot ends with the built-in, stamp and factor it holds.)
-    constexpr size_t HeldBytes = 24;
-    for (const CScaledModifier& slot : m_scaledModifiers)
-        PrefetchSpan(reinterpret_cast<const char*>(&slot + 1) - HeldBytes, HeldBytes);
+    PrefetchSpan(m_scaledModifiers.GetFills().data(), sizeof(SScaledFill) * SCALED_COUNT);
     __builtin_prefetch(&m_keptEntryFacts);
 }
 

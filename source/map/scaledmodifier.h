@@ -1,17 +1,31 @@
 // A source that a province or a country fills itself for its combined modifier: a copy of a built-in
 // static modifier, scaled by a factor of the owner's (a count, a share, a size). The rebuilds run every
 // month for every province and twice for every country, most of them with the factor of the rebuild
-// before: the source remembers the built-in at its stamp and the factor it holds and is filled again
-// only when one of them changed. A built-in's stamp moves with every change of its values (one edited
+// before: the source's fill remembers the built-in at its stamp and the factor it holds, and the
+// source is filled again only when one of them changed. A built-in's stamp moves with every change of its values (one edited
 // in place, or another read at the same address), so the same built-in at the same stamp and factor
 // gives the same values; a source changed otherwise is forgotten first.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "definitions/fixedpoint.h"
 #include "definitions/staticmodifier.h"
+
+// What a scaled source holds: the built-in at its stamp (none: unknown), scaled by the factor when
+// scaled. The holder keeps these side by side for all its sources, apart from the sources' values, so
+// that a rebuild that finds every source as it was reads a few lines.
+struct SScaledFill {
+    const CStaticModifier* builtin = nullptr;
+    uint64_t builtinVersion = 0;
+    int32_t factor = 0;
+    bool scaled = false;
+
+    CFixedPoint GetFactor() const { return CFixedPoint::FromRaw(factor); }
+};
 
 class CScaledModifier final : public CStaticModifier {
 public:
@@ -19,36 +33,53 @@ public:
     explicit CScaledModifier(std::string name) : CStaticModifier(std::move(name)) {}
 
     // This := the built-in (its name and values), scaled by the factor when one is given; nothing when
-    // it holds that already.
-    void Fill(const CStaticModifier& builtin, const CFixedPoint* factor) {
+    // the fill says it holds that already. The fill is this source's, and says what it holds after.
+    void Fill(SScaledFill& held, const CStaticModifier& builtin, const CFixedPoint* factor) {
         const bool scaled = factor != nullptr;
         const int32_t raw = scaled ? factor->GetRaw() : 0;
-        const bool same = m_builtin == &builtin && m_builtinVersion == builtin.GetVersion();
-        if (same && m_scaled == scaled && m_factor == raw) return;
+        const bool same = held.builtin == &builtin && held.builtinVersion == builtin.GetVersion();
+        if (same && held.scaled == scaled && held.factor == raw) return;
         // The same built-in at another factor: its name and marks are held already, the values are
         // made again from the built-in's.
-        if (same && m_scaled && scaled) {
+        if (same && held.scaled && scaled) {
             RescaleFrom(builtin, *factor);
-            m_factor = raw;
+            held.factor = raw;
             return;
         }
         CStaticModifier::operator=(builtin);
         if (scaled) Scale(*factor);
-        m_builtin = &builtin;
-        m_builtinVersion = builtin.GetVersion();
-        m_scaled = scaled;
-        m_factor = raw;
+        held = {&builtin, builtin.GetVersion(), raw, scaled};
     }
-    // What the source holds is no built-in's any more (the caller changes it otherwise).
-    void Forget() { m_builtin = nullptr; }
-    // The built-in it holds (none: unknown), scaled by the factor when IsScaled.
-    const CStaticModifier* GetBuiltin() const { return m_builtin; }
-    bool IsScaled() const { return m_scaled; }
-    CFixedPoint GetFactor() const { return CFixedPoint::FromRaw(m_factor); }
+};
+
+// A holder's scaled sources by slot, each with its fill: the fills lie together, before the sources.
+template <size_t Count>
+class CScaledSources {
+public:
+    // The slot's source filled from the built-in (CScaledModifier::Fill).
+    CScaledModifier& Fill(size_t slot, const CStaticModifier& builtin, const CFixedPoint* factor) {
+        m_sources[slot].Fill(m_fills[slot], builtin, factor);
+        return m_sources[slot];
+    }
+    CScaledModifier& operator[](size_t slot) { return m_sources[slot]; }
+    const CScaledModifier& operator[](size_t slot) const { return m_sources[slot]; }
+    const SScaledFill& GetFill(size_t slot) const { return m_fills[slot]; }
+    static constexpr size_t size() { return Count; }
+    // What the slot's source holds is no built-in's any more (the caller changes it otherwise).
+    void Forget(size_t slot) { m_fills[slot].builtin = nullptr; }
+    void ForgetAll() {
+        for (SScaledFill& fill : m_fills) fill.builtin = nullptr;
+    }
+    // The fill of the source when it is one of these; none otherwise.
+    const SScaledFill* FindFill(const CModifier& source) const {
+        for (size_t slot = 0; slot < Count; ++slot)
+            if (&m_sources[slot] == &source) return &m_fills[slot];
+        return nullptr;
+    }
+    // The fills, for a look-ahead.
+    const std::array<SScaledFill, Count>& GetFills() const { return m_fills; }
 
 private:
-    const CStaticModifier* m_builtin = nullptr;
-    uint64_t m_builtinVersion = 0;
-    bool m_scaled = false;
-    int32_t m_factor = 0;
+    std::array<SScaledFill, Count> m_fills;
+    std::array<CScaledModifier, Count> m_sources;
 };

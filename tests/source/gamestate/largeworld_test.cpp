@@ -269,12 +269,13 @@ void ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh() {
 void ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh() {
     const CCurrentGameState& game = GetCurrentGameState();
     int32_t sources = 0;
-    const auto expectAfresh = [&sources](const CModifier& total, const std::string& holder) {
-        for (const CModifier* source : total.GetSources()) {
+    const auto expectAfresh = [&sources](const auto& keeper, const std::string& holder) {
+        for (const CModifier* source : keeper.GetModifier().GetSources()) {
             const auto* kept = dynamic_cast<const CScaledModifier*>(source);
-            if (!kept || !kept->GetBuiltin()) continue;
-            CStaticModifier afresh = *kept->GetBuiltin();
-            if (kept->IsScaled()) afresh.Scale(kept->GetFactor());
+            const SScaledFill* fill = kept ? keeper.GetScaledFill(*kept) : nullptr;
+            if (!fill || !fill->builtin) continue;
+            CStaticModifier afresh = *fill->builtin;
+            if (fill->scaled) afresh.Scale(fill->GetFactor());
             EXPECT_EQ(kept->GetTag(), afresh.GetTag()) << holder;
             for (int32_t type = 0; type < afresh.GetCount(); ++type)
                 ASSERT_EQ(kept->GetValue(type), afresh.GetValue(type)) << holder << " " << kept->GetTag() << " " << type;
@@ -282,9 +283,9 @@ void ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh() {
         }
     };
     for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
-        expectAfresh(game.GetProvince(id)->GetModifier(), "province " + std::to_string(id));
+        expectAfresh(*game.GetProvince(id), "province " + std::to_string(id));
     for (const CCountry* country : game.GetCountries())
-        if (country) expectAfresh(country->GetModifier(), country->GetTag().GetCode());
+        if (country) expectAfresh(*country, country->GetTag().GetCode());
     EXPECT_GT(sources, 5000);
 }
 

@@ -28,7 +28,9 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         int32_t taxInPlace = 0;
         int32_t manpowerInPlace = 0;
     };
-    CScaledModifier source;
+    // A holder of one source, as provinces and countries hold theirs.
+    CScaledSources<1> sources;
+    CScaledModifier& source = sources[0];
     for (const Case& c : std::initializer_list<Case>{
              {"first fill", &tax, true, 2000, false, 200, 0},
              {"the same again", &tax, true, 2000, false, 200, 0},
@@ -45,11 +47,11 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         if (c.taxInPlace != 0) tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(c.taxInPlace));
         if (c.manpowerInPlace != 0) tax.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(c.manpowerInPlace));
         if (c.changedByHand) {
-            source.Forget();
+            sources.Forget(0);
             source.Scale(CFixedPoint(3));
         }
         const CFixedPoint factor = CFixedPoint::FromRaw(c.factor);
-        source.Fill(*c.builtin, c.scaled ? &factor : nullptr);
+        EXPECT_EQ(&sources.Fill(0, *c.builtin, c.scaled ? &factor : nullptr), &source);
         EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw(), c.tax);
         EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), c.manpower);
         // Added to a total, it adds what it holds: its marks cover its values.
@@ -57,7 +59,9 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         total.Add(source);
         EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), c.manpower);
         EXPECT_EQ(source.GetTag(), c.builtin->GetTag());
-        EXPECT_EQ(source.GetBuiltin(), c.builtin);
-        EXPECT_EQ(source.IsScaled(), c.scaled);
+        ASSERT_EQ(sources.FindFill(source), &sources.GetFill(0));
+        EXPECT_EQ(sources.GetFill(0).builtin, c.builtin);
+        EXPECT_EQ(sources.GetFill(0).scaled, c.scaled);
+        EXPECT_EQ(sources.FindFill(*c.builtin), nullptr);
     }
 }

@@ -70,8 +70,8 @@ protected:
     static constexpr uint32_t Size = 64;
 
     void SetUp() override {
-        // llvmpipe rasterises in the test's own thread: its worker threads, still winding down at exit,
-        // made the leak checker's thread tracer crash now and then.
+        // llvmpipe rasterises in the test's own thread: no worker threads, each with its blocks of
+        // Mesa's thread-local variables (tests/CMakeLists.txt tells what the sanitizer made of those).
         setenv("LP_NUM_THREADS", "0", 0);
         KeepMesaLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -195,9 +195,7 @@ void CCountry::AddScaledModifiers() {
             AddScaledBuiltin(m_modifierRebuild, m_scaledSources, slot, *builtin, factor);
             return;
         }
-        m_scaledSources.Forget(slot);
-        m_scaledSources[slot].Scale(factor);
-        m_modifierRebuild.Add(m_scaledSources[slot]);
+        m_modifierRebuild.Add(m_scaledSources.ScaleHeld(slot, factor));
     };
     addAlways(SCALED_STABILITY, STATIC_STABILITY, m_stability);
     if (m_stability.GetRaw() > 0) addAlways(SCALED_POSITIVE_STABILITY, STATIC_POSITIVE_STABILITY, m_stability);

@@ -45,7 +45,7 @@ void CProvince::PrefetchMonth() const {
     // The lines up to the scaled slots, whole, and the slots' fills (read to see whether each holds
     // what it held); the last line.
     PrefetchRange(this, &m_scaledModifiers);
-    PrefetchSpan(m_scaledModifiers.GetFills().data(), sizeof(SScaledFill) * SCALED_COUNT);
+    PrefetchSpan(m_scaledModifiers.GetFills().data(), sizeof(m_scaledModifiers.GetFills()));
     __builtin_prefetch(&m_keptEntryFacts);
 }
 

@@ -2,9 +2,9 @@
 // static modifier, scaled by a factor of the owner's (a count, a share, a size). The rebuilds run every
 // month for every province and twice for every country, most of them with the factor of the rebuild
 // before: the source's fill remembers the built-in at its stamp and the factor it holds, and the
-// source is filled again only when one of them changed. A built-in's stamp moves with every change of its values (one edited
-// in place, or another read at the same address), so the same built-in at the same stamp and factor
-// gives the same values; a source changed otherwise is forgotten first.
+// source is filled again only when one of them changed. A built-in's stamp moves with every change of
+// its values (one edited in place, or another read at the same address), so the same built-in at the
+// same stamp and factor gives the same values; a source changed otherwise is forgotten first.
 #pragma once
 
 #include <array>
@@ -27,10 +27,17 @@ struct SScaledFill {
     CFixedPoint GetFactor() const { return CFixedPoint::FromRaw(factor); }
 };
 
+template <size_t Count>
+class CScaledSources;
+
 class CScaledModifier final : public CStaticModifier {
 public:
     CScaledModifier() = default;
     explicit CScaledModifier(std::string name) : CStaticModifier(std::move(name)) {}
+
+private:
+    template <size_t Count>
+    friend class CScaledSources;
 
     // This := the built-in (its name and values), scaled by the factor when one is given; nothing when
     // the fill says it holds that already. The fill is this source's, and says what it holds after.
@@ -61,12 +68,15 @@ public:
         m_sources[slot].Fill(m_fills[slot], builtin, factor);
         return m_sources[slot];
     }
-    CScaledModifier& operator[](size_t slot) { return m_sources[slot]; }
     const CScaledModifier& operator[](size_t slot) const { return m_sources[slot]; }
     const SScaledFill& GetFill(size_t slot) const { return m_fills[slot]; }
     static constexpr size_t size() { return Count; }
-    // What the slot's source holds is no built-in's any more (the caller changes it otherwise).
-    void Forget(size_t slot) { m_fills[slot].builtin = nullptr; }
+    // The slot's source scales its own values by the factor, and so holds no built-in's any more.
+    CScaledModifier& ScaleHeld(size_t slot, CFixedPoint factor) {
+        m_fills[slot].builtin = nullptr;
+        m_sources[slot].Scale(factor);
+        return m_sources[slot];
+    }
     void ForgetAll() {
         for (SScaledFill& fill : m_fills) fill.builtin = nullptr;
     }

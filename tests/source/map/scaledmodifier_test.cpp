@@ -30,7 +30,7 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
     };
     // A holder of one source, as provinces and countries hold theirs.
     CScaledSources<1> sources;
-    CScaledModifier& source = sources[0];
+    const CScaledModifier& source = sources[0];
     for (const Case& c : std::initializer_list<Case>{
              {"first fill", &tax, true, 2000, false, 200, 0},
              {"the same again", &tax, true, 2000, false, 200, 0},
@@ -47,8 +47,7 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         if (c.taxInPlace != 0) tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(c.taxInPlace));
         if (c.manpowerInPlace != 0) tax.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(c.manpowerInPlace));
         if (c.changedByHand) {
-            sources.Forget(0);
-            source.Scale(CFixedPoint(3));
+            sources.ScaleHeld(0, CFixedPoint(3));
         }
         const CFixedPoint factor = CFixedPoint::FromRaw(c.factor);
         EXPECT_EQ(&sources.Fill(0, *c.builtin, c.scaled ? &factor : nullptr), &source);
@@ -64,4 +63,44 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         EXPECT_EQ(sources.GetFill(0).scaled, c.scaled);
         EXPECT_EQ(sources.FindFill(*c.builtin), nullptr);
     }
+}
+
+TEST(ScaledModifier, EachSlotKeepsItsOwnFill) {
+    // Two slots of one holder: a fill that finds its slot as it was leaves the source untouched (its
+    // stamp stays), and what one slot does leaves the other's source and fill alone.
+    CModifierTypes types;
+    CStaticModifier tax("tax");
+    tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(100));
+    CStaticModifier manpower("manpower");
+    manpower.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(40));
+    CScaledSources<2> sources;
+    const auto fill = [&sources](size_t slot, const CStaticModifier& builtin, int32_t raw) {
+        const CFixedPoint factor = CFixedPoint::FromRaw(raw);
+        sources.Fill(slot, builtin, &factor);
+    };
+    const auto held = [&sources](size_t slot, int32_t type) { return sources[slot].GetValue(type).GetRaw(); };
+    fill(0, tax, 2000);
+    fill(1, manpower, 500);
+    const uint64_t taxStamp = sources[0].GetVersion();
+    const uint64_t manpowerStamp = sources[1].GetVersion();
+    fill(0, tax, 2000);
+    fill(1, manpower, 500);
+    EXPECT_EQ(sources[0].GetVersion(), taxStamp);
+    EXPECT_EQ(sources[1].GetVersion(), manpowerStamp);
+
+    fill(0, tax, 1000);
+    EXPECT_NE(sources[0].GetVersion(), taxStamp);
+    EXPECT_EQ(held(0, MODIFIER_LOCAL_TAX_MODIFIER), 100);
+    EXPECT_EQ(sources[1].GetVersion(), manpowerStamp);
+    EXPECT_EQ(held(1, MODIFIER_LOCAL_MANPOWER), 20);
+
+    sources.ScaleHeld(1, CFixedPoint(2));
+    EXPECT_EQ(held(1, MODIFIER_LOCAL_MANPOWER), 40);
+    EXPECT_EQ(sources.GetFill(1).builtin, nullptr);
+    EXPECT_EQ(sources.GetFill(0).builtin, &tax);
+    EXPECT_EQ(sources.GetFill(0).factor, 1000);
+    fill(1, manpower, 500);  // no longer the built-in's: filled afresh
+    EXPECT_EQ(held(1, MODIFIER_LOCAL_MANPOWER), 20);
+    EXPECT_EQ(sources.GetFill(1).builtin, &manpower);
+    EXPECT_EQ(held(0, MODIFIER_LOCAL_TAX_MODIFIER), 100);
 }

@@ -10,12 +10,24 @@
 
 using database_test::CModifierTypes;
 
-TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
+namespace {
+
+// Two built-ins: a tax of 0.1 and a manpower of 0.04.
+class ScaledModifier : public testing::Test {
+protected:
+    void SetUp() override {
+        tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(100));
+        manpower.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(40));
+    }
+
     CModifierTypes types;
-    CStaticModifier tax("tax");
-    tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(100));
-    CStaticModifier manpower("manpower");
-    manpower.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(40));
+    CStaticModifier tax{"tax"};
+    CStaticModifier manpower{"manpower"};
+};
+
+}  // namespace
+
+TEST_F(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
     struct Case {
         const char* what;
         const CStaticModifier* builtin;
@@ -65,14 +77,9 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
     }
 }
 
-TEST(ScaledModifier, EachSlotKeepsItsOwnFill) {
+TEST_F(ScaledModifier, EachSlotKeepsItsOwnFill) {
     // Two slots of one holder: a fill that finds its slot as it was leaves the source untouched (its
     // stamp stays), and what one slot does leaves the other's source and fill alone.
-    CModifierTypes types;
-    CStaticModifier tax("tax");
-    tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(100));
-    CStaticModifier manpower("manpower");
-    manpower.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(40));
     CScaledSources<2> sources;
     const auto fill = [&sources](size_t slot, const CStaticModifier& builtin, int32_t raw) {
         const CFixedPoint factor = CFixedPoint::FromRaw(raw);

@@ -70,13 +70,13 @@ public:
     }
     const CScaledModifier& operator[](size_t slot) const { return m_sources[slot]; }
     const SScaledFill& GetFill(size_t slot) const { return m_fills[slot]; }
-    static constexpr size_t size() { return Count; }
     // The slot's source scales its own values by the factor, and so holds no built-in's any more.
     CScaledModifier& ScaleHeld(size_t slot, CFixedPoint factor) {
         m_fills[slot].builtin = nullptr;
         m_sources[slot].Scale(factor);
         return m_sources[slot];
     }
+    // No source holds a built-in's values any more: the next fill of each fills it afresh.
     void ForgetAll() {
         for (SScaledFill& fill : m_fills) fill.builtin = nullptr;
     }

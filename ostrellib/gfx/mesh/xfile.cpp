@@ -275,6 +275,17 @@ public:
     // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
     // the importer takes the token for a number and its length for a count. Once the face count is
     // read, that is a mesh whose faces fall short.
+    // A separator (a comma or a semicolon) among a material list's objects. The importer ignores a
+    // semicolon there, and takes the first separator after the last face index of the text form for
+    // that index's own; any other comma is a name to it, so the object it opens next is passed over,
+    // a material among it.
+    void Separator(bool comma) {
+        if (m_objects.empty() || m_objects.back().name != "MeshMaterialList") return;
+        SObject& list = m_objects.back();
+        if (list.integers < 2 || list.integers < 2 + list.first2) return;  // among its numbers still
+        const bool indexOwn = !m_binary && list.separatorsAfter++ == 0;
+        if (comma && !indexOwn) list.stray = true;
+    }
     bool Name() {
         if (m_objects.empty() || FacesRead(m_objects.back())) return true;
         if (m_objects.back().integers >= 2) return m_facesShort = true, false;
@@ -306,7 +317,8 @@ private:
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
         uint64_t first2 = 0;  // the second integer (a material list's count of face indices)
-        bool stray = false;   // a text material list's number past its face indices, before a brace
+        bool stray = false;   // a material list's number or comma past its face indices, before a brace
+        uint32_t separatorsAfter = 0;  // a material list's separators past its face indices
     };
     // The binary form's objects whose faces follow their vectors: the importer reads a face's corner
     // count and corners on past the end of the object's numbers, taking the bytes of whatever tokens
@@ -399,6 +411,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
         } else if (c == ';' || c == ',') {
             // A separator ends no name: the importer takes a name it does not know for an object of
             // its own and passes over every token up to that object's brace.
+            check.Separator(c == ',');
             ++p;
         } else {
             const char* start = p;
@@ -498,6 +511,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             lastName = "template";  // a template's own name is no object's, as in the text form
         } else if (token == 19 || token == 20) {
             // A comma or a semicolon ends no name, as in the text form.
+            check.Separator(token == 19);
         } else if ((token >= 12 && token <= 18) || (token >= 40 && token <= 53)) {
             lastName.clear();
         } else {

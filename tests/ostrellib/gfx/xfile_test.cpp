@@ -327,6 +327,9 @@ TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangula
                           Case{"material swallowed by a stray name", replaced("      Material White {", "      stray;\n      Material White {")},
                           // A number past the list's face indices is such a name too.
                           Case{"material swallowed by a stray number", replaced("      0;;\n", "      0,\n      1;;\n")},
+                          // And so is a comma past the separator of the last face index.
+                          Case{"material swallowed by a stray comma", replaced("      Material White {", "      , Material White {")},
+                          Case{"material swallowed by a comma after the index's own", replaced("      0;;\n", "      0,,\n")},
                           // A one-index list is kept as it stands for a mesh without faces, whose
                           // faces the importer then reads; the face count here is the third vertex's
                           // last coordinate read on, as a hostile file has it.

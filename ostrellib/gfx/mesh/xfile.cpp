@@ -272,9 +272,6 @@ public:
     bool NoFaces() const { return m_noFaces; }
     bool FacesShort() const { return m_facesShort; }
     bool CornerBeyond() const { return m_cornerBeyond; }
-    // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
-    // the importer takes the token for a number and its length for a count. Once the face count is
-    // read, that is a mesh whose faces fall short.
     // A separator (a comma or a semicolon) among a material list's objects. The importer ignores a
     // semicolon there, and takes the first separator after the last face index of the text form for
     // that index's own; any other comma is a name to it, so the object it opens next is passed over,
@@ -286,6 +283,9 @@ public:
         const bool indexOwn = !m_binary && list.separatorsAfter++ == 0;
         if (comma && !indexOwn) list.stray = true;
     }
+    // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
+    // the importer takes the token for a number and its length for a count. Once the face count is
+    // read, that is a mesh whose faces fall short.
     bool Name() {
         if (m_objects.empty() || FacesRead(m_objects.back())) return true;
         if (m_objects.back().integers >= 2) return m_facesShort = true, false;
@@ -399,7 +399,8 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++p;
         } else if (c == '#' || (c == '/' && end - p >= 2 && p[1] == '/')) {
-            while (p < end && *p != '\n') ++p;
+            // A comment ends at either line end, as the importer ends it.
+            while (p < end && *p != '\n' && *p != '\r') ++p;
         } else if (c == '{') {
             if (!check.Open(lastName)) return reason = Refusal(check), false;
             lastName.clear();

@@ -330,6 +330,8 @@ TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangula
                           // And so is a comma past the separator of the last face index.
                           Case{"material swallowed by a stray comma", replaced("      Material White {", "      , Material White {")},
                           Case{"material swallowed by a comma after the index's own", replaced("      0;;\n", "      0,,\n")},
+                          // A comment ends at a carriage return too: the comma after one is read.
+                          Case{"material swallowed by a comma after a comment", replaced("      0;;\n", "      0;; // note\r,\n")},
                           // A one-index list is kept as it stands for a mesh without faces, whose
                           // faces the importer then reads; the face count here is the third vertex's
                           // last coordinate read on, as a hostile file has it.

@@ -224,10 +224,7 @@ public:
     // it names: the importer reads a normal by its index without asking whether it is there.
     bool TextNumber(bool integer, uint64_t value) {
         if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList") {
-            SObject& list = m_objects.back();
-            // The count of face indices is the list's second number; a number after them is stray (an
-            // integer comes here before it is counted).
-            if (list.integers >= 2 && list.integers >= 2 + list.first2) list.stray = true;
+            Stray();  // a number past the list's face indices (an integer comes here before it is counted)
             return true;
         }
         if (m_objects.empty() || (m_objects.back().name != "Mesh" && m_objects.back().name != "MeshNormals")) return true;
@@ -277,11 +274,17 @@ public:
     // that index's own; any other comma is a name to it, so the object it opens next is passed over,
     // a material among it.
     void Separator(bool comma) {
-        if (m_objects.empty() || m_objects.back().name != "MeshMaterialList") return;
-        SObject& list = m_objects.back();
-        if (list.integers < 2 || list.integers < 2 + list.first2) return;  // among its numbers still
-        const bool indexOwn = !m_binary && list.separatorsAfter++ == 0;
-        if (comma && !indexOwn) list.stray = true;
+        SObject* list = ListPastIndices();
+        if (!list) return;  // among its numbers still, or no material list
+        const bool indexOwn = !m_binary && list->separatorsAfter++ == 0;
+        if (comma && !indexOwn) list->stray = true;
+    }
+    // Any other token among a material list's objects that is neither a name nor a brace: a number, a
+    // list (an empty one too), a GUID, a string, a sign without digits, a punctuation mark or a type
+    // word. The importer knows only materials, references and semicolons there and takes anything else
+    // for the name of an object it does not know, so the object it opens next is passed over.
+    void Stray() {
+        if (SObject* list = ListPastIndices()) list->stray = true;
     }
     // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
     // the importer takes the token for a number and its length for a count. Once the face count is
@@ -325,6 +328,13 @@ private:
     // follow for them, so a corner count made of a name's letters would size a face. Their faces must
     // all be there before a child object starts or the object ends.
     void SetFaces(SObject& mesh, int64_t faces) { mesh.faces = m_latestMeshFaces = faces; }
+    // The open object when it is a material list whose face indices are all read (the count of them is
+    // its second number), else nullptr.
+    SObject* ListPastIndices() {
+        if (m_objects.empty() || m_objects.back().name != "MeshMaterialList") return nullptr;
+        SObject& list = m_objects.back();
+        return list.integers >= 2 && list.integers >= 2 + list.first2 ? &list : nullptr;
+    }
     bool HasFaces(const SObject& object) const {
         return m_binary && (object.name == "Mesh" || object.name == "MeshNormals");
     }
@@ -434,7 +444,10 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                 check.TextNumber(false, 0);
                 continue;
             }
-            if (last == first) continue;
+            if (last == first) {  // a sign without digits
+                check.Stray();
+                continue;
+            }
             const uint64_t value = last - first > 10 ? UINT64_MAX
                                    : negative        ? 0xFFFFFFFFull
                                                      : std::stoull(token.substr(first, last - first));
@@ -483,15 +496,21 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             at += length;
             // The importer passes over a string's two-byte terminator whether the file holds it or not.
             if (token == XString && left() < 2) return reason = "a string whose terminator the file cuts short", false;
-            if (token == XString) at += 2;
+            if (token == XString) {
+                at += 2;
+                check.Stray();
+            }
         } else if (token == XInteger) {
             if (left() < 4) break;
+            check.Stray();
             if (!check.Integer(dword())) return reason = Refusal(check), false;
         } else if (token == XGuid) {
             if (left() < 16) break;
+            check.Stray();
             at += 16;
         } else if (token == XIntegerList || token == XFloatList) {
             if (left() < 4) break;
+            check.Stray();  // a list after the face indices, however long
             const uint64_t count = dword();
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
             if (count * size > left()) return reason = "a list longer than the rest of the file", false;
@@ -500,8 +519,10 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
                 at += count * size;
                 continue;
             }
-            for (uint64_t i = 0; i < count; ++i)
+            for (uint64_t i = 0; i < count; ++i) {
+                check.Stray();  // an integer past the face indices in the list that holds them
                 if (!check.Integer(dword())) return reason = Refusal(check), false;
+            }
         } else if (token == XOpenBrace) {
             if (!check.Open(lastName)) return reason = Refusal(check), false;
             lastName.clear();
@@ -514,6 +535,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // A comma or a semicolon ends no name, as in the text form.
             check.Separator(token == 19);
         } else if ((token >= 12 && token <= 18) || (token >= 40 && token <= 53)) {
+            check.Stray();
             lastName.clear();
         } else {
             return reason = "an unknown token " + std::to_string(token), false;

@@ -350,6 +350,48 @@ TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangula
     }
 }
 
+// Past a material list's face indices the importer knows only materials, references and semicolons (and,
+// in the text form, the last index's own separator): any other token is the name of an object it does
+// not know, and the material after it is passed over as part of that object. The importer would then
+// look up the first face's material in an empty list, so such a list is refused; the forms it reads
+// keep their material.
+TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
+    const std::vector<uint8_t> text = Fixture("one_triangle.x"), binary = Fixture("one_triangle_binary.x");
+    auto textAfter = [&](const std::string& after) { return Replaced(text, "      0;;\n", "      0" + after); };
+    // The binary list of the material count, the index count and the one index, and what follows it.
+    const std::string list("\x06\x00\x03\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 18);
+    auto binaryAfter = [&](const std::string& after) { return Replaced(binary, list, list + after); };
+    auto bytes = [](std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); };
+    struct Case { const char* what; std::vector<uint8_t> file; };
+    for (const Case& c :
+         {Case{"a minus sign and a letter", textAfter(";;\n      -x\n")}, Case{"a minus sign", textAfter(";;\n      -\n")},
+          Case{"a plus sign", textAfter(";;\n      +\n")}, Case{"a sign before a semicolon", textAfter(";;\n      -;\n")},
+          Case{"a binary integer", binaryAfter(bytes({3, 0, 0, 0, 0, 0}))},
+          Case{"an empty binary integer list", binaryAfter(bytes({6, 0, 0, 0, 0, 0}))},
+          Case{"an empty binary float list", binaryAfter(bytes({7, 0, 0, 0, 0, 0}))},
+          Case{"a binary float list", binaryAfter(bytes({7, 0, 1, 0, 0, 0, 0, 0, 0x80, 0x3F}))},
+          Case{"a binary GUID", binaryAfter(bytes({5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))},
+          Case{"a binary string", binaryAfter(bytes({2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0}))},
+          Case{"a binary parenthesis", binaryAfter(bytes({12, 0}))},
+          Case{"a binary type word", binaryAfter(bytes({40, 0}))},
+          Case{"a binary index past the count in the indices' own list",
+               Replaced(binary, list, bytes({6, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}))}}) {
+        ExpectRefused(c.file, c.what, "a material list with face indices but no material");
+    }
+    for (const Case& c : {Case{"semicolons", textAfter(";;\n      ;;\n")},
+                          Case{"a comment right after the index", textAfter("#note\n      ;;\n")},
+                          Case{"a comma for the index's own separator", textAfter(",\n")},
+                          Case{"binary semicolons", binaryAfter(bytes({20, 0, 20, 0}))},
+                          Case{"the binary indices in two lists",
+                               Replaced(binary, list, bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 1, 0, 0, 0, 0, 0, 0, 0}))}}) {
+        std::shared_ptr<CGfxMesh> mesh;
+        ASSERT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, &materials, mesh), EGfxResult::Ok)
+            << c.what;
+        ASSERT_EQ(materials.size(), 1u) << c.what;
+        EXPECT_EQ(materials[0].textureFilename, "white.dds") << c.what;
+    }
+}
+
 TEST_F(GfxXFileTest, AMaterialListMayReferToAMaterialOfTheFile) {
     // The triangle's material moved to the top of the file and named from the list.
     std::string file = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/one_triangle.x");

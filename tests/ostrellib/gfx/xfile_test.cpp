@@ -372,7 +372,7 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
           Case{"a binary float list", binaryAfter(bytes({7, 0, 1, 0, 0, 0, 0, 0, 0x80, 0x3F}))},
           Case{"a binary GUID", binaryAfter(bytes({5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))},
           Case{"a binary string", binaryAfter(bytes({2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0}))},
-          Case{"a binary parenthesis", binaryAfter(bytes({12, 0}))},
+          Case{"a binary comma", binaryAfter(bytes({19, 0}))}, Case{"a binary parenthesis", binaryAfter(bytes({12, 0}))},
           Case{"a binary type word", binaryAfter(bytes({40, 0}))},
           Case{"a binary index past the count in the indices' own list",
                Replaced(binary, list, bytes({6, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}))}}) {

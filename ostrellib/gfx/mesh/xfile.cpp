@@ -222,7 +222,7 @@ public:
     // count is the number after its vector count and three coordinates per vector, whatever form those
     // took. A count that is not an integer leaves it unknown. False for a face corner beyond the vectors
     // it names: the importer reads a normal by its index without asking whether it is there.
-    bool TextNumber(bool integer, uint64_t value) {
+    bool TextNumber(bool integer, uint64_t value, bool commaAfter = false) {
         if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList") {
             Stray();  // a number past the list's face indices (an integer comes here before it is counted)
             return true;
@@ -237,6 +237,9 @@ public:
         }
         if (mesh.vertices < 0) return true;
         const uint64_t facesAt = 3 * static_cast<uint64_t>(mesh.vertices) + 1;
+        // The importer reads a coordinate of digits alone with a comma and digits right after it as one
+        // number with a decimal comma ("0,5"), where the check sees two.
+        if (position < facesAt && integer && commaAfter) return ReadOtherwise();
         if (position == facesAt) {
             if (mesh.name == "Mesh") SetFaces(mesh, known);
             else mesh.faces = known;
@@ -283,9 +286,15 @@ public:
     // list (an empty one too), a GUID, a string, a sign without digits, a punctuation mark or a type
     // word. The importer knows only materials, references and semicolons there and takes anything else
     // for the name of an object it does not know, so the object it opens next is passed over.
+    // A token right after a name is that object's own name to the importer ("Material -x {"), or fails
+    // its read of the object's opening brace: nothing is passed over for it.
     void Stray() {
-        if (SObject* list = ListPastIndices()) list->stray = true;
+        if (SObject* list = ListPastIndices(); list && !m_afterName) list->stray = true;
     }
+    // Whether the open object is a material list whose face indices are all read.
+    bool PastIndices() { return ListPastIndices() != nullptr; }
+    // Whether the next token follows a name of the object that opens next.
+    void AfterName(bool afterName) { m_afterName = afterName; }
     // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
     // the importer takes the token for a number and its length for a count. Once the face count is
     // read, that is a mesh whose faces fall short.
@@ -295,6 +304,20 @@ public:
         return m_nameAmongNumbers = true, false;
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
+    // False for a name of the text form among the numbers of a mesh or its normals before their faces
+    // are all read: the importer takes "nan" or "inf" for a number there (and fails on anything else), so
+    // the numbers after it would be counted one place out of step.
+    bool TextName() {
+        if (m_objects.empty() || (m_objects.back().name != "Mesh" && m_objects.back().name != "MeshNormals")) return true;
+        const SObject& mesh = m_objects.back();
+        const bool facesRead = mesh.vertices >= 0 && mesh.faces >= 0 &&
+                               mesh.numbers > 3 * static_cast<uint64_t>(mesh.vertices) + 1 && mesh.facesLeft == 0 &&
+                               mesh.cornersLeft == 0;
+        return facesRead || (m_nameAmongNumbers = true, false);
+    }
+    // A number the importer reads otherwise than the check: one that it ends elsewhere.
+    bool ReadOtherwise() { return m_readOtherwise = true, false; }
+    bool IsReadOtherwise() const { return m_readOtherwise; }
     bool TooDeep() const { return m_tooDeep; }
     // Per animation set of the file that holds animations (the importer makes no animation of the
     // others) and per animation in it, whether its keys are matrices.
@@ -365,7 +388,8 @@ private:
     uint64_t m_bound;
     bool m_binary;
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
-    bool m_cornerBeyond = false, m_nameAmongNumbers = false, m_tooDeep = false;
+    bool m_cornerBeyond = false, m_nameAmongNumbers = false, m_tooDeep = false, m_readOtherwise = false;
+    bool m_afterName = false;
     uint32_t m_frames = 0;  // frames open around the next object
     std::vector<std::vector<bool>> m_keyed;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
@@ -380,6 +404,9 @@ constexpr const char* kNoFaces = "a material list for a mesh without faces";
 constexpr const char* kFacesShort = "a mesh or its normals with fewer face numbers than its counts ask for";
 constexpr const char* kCornerBeyond = "a face corner beyond the vertices or normals it names";
 constexpr const char* kNameAmongNumbers = "a name among the numbers of a mesh or its normals";
+constexpr const char* kReadOtherwise = "a number written so that the importer would read it otherwise";
+constexpr const char* kPunctuationName = "a binary name or string that the importer would take for a brace or a separator";
+constexpr const char* kIndicesRunOn = "a material list whose face indices run on in their list";
 
 std::string Refusal(const CXCountCheck& check) {
     return check.TooDeep()       ? "frames nested deeper than " + std::to_string(GfxMaxFrameDepth)
@@ -387,6 +414,7 @@ std::string Refusal(const CXCountCheck& check) {
            : check.FacesShort()  ? kFacesShort
            : check.CornerBeyond() ? kCornerBeyond
            : check.NameAmongNumbers() ? kNameAmongNumbers
+           : check.IsReadOtherwise() ? kReadOtherwise
            : check.NoFaces()     ? kNoFaces
            : check.NoMaterials() ? kNoMaterials
            : check.Misaligned()  ? kListLength
@@ -395,9 +423,10 @@ std::string Refusal(const CXCountCheck& check) {
 
 // The text form read as Assimp reads it: a token ends at white space or at a delimiter (; , { }, each a
 // token of its own), and a comment ("//" or "#") starts only where a token would, so a slash, a quote or
-// an angle bracket inside a name hides nothing from the check. Integers are the tokens that start with a
-// sign or a digit; floats (with a point or an exponent) only count towards a mesh's positions; names,
-// strings and GUIDs pass.
+// an angle bracket inside a name hides nothing from the check. A number ends where a comment starts
+// (the importer reads the number and then passes over the comment). Integers are the tokens that start
+// with a sign or a digit; floats (with a point or an exponent) only count towards a mesh's positions;
+// names, strings and GUIDs pass.
 bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::vector<std::vector<bool>>& keyed) {
     CXCountCheck check(bytes.size(), false);
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
@@ -406,6 +435,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
     std::string lastName;
     while (p < end) {
         const char c = *p;
+        check.AfterName(!lastName.empty());
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++p;
         } else if (c == '#' || (c == '/' && end - p >= 2 && p[1] == '/')) {
@@ -426,13 +456,25 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             ++p;
         } else {
             const char* start = p;
-            while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) ++p;
+            const bool number = c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) ||
+                                (c == '.' && end - p >= 2 && std::isdigit(static_cast<unsigned char>(p[1])));
+            while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) {
+                if (number && (*p == '#' || (*p == '/' && end - p >= 2 && p[1] == '/'))) {
+                    // The importer reads "1.#IND00" and its kin as one number that passes over what
+                    // follows, a brace among it.
+                    if (p[-1] == '.') return reason = kReadOtherwise, false;
+                    break;
+                }
+                ++p;
+            }
             const std::string token(start, p);
-            if (c == '.' && token.size() > 1 && std::isdigit(static_cast<unsigned char>(token[1]))) {
+            const bool commaAfter = end - p >= 2 && *p == ',' && std::isdigit(static_cast<unsigned char>(p[1]));
+            if (c == '.' && number) {
                 check.TextNumber(false, 0);
                 continue;
             }
-            if (c != '-' && c != '+' && !std::isdigit(static_cast<unsigned char>(c))) {
+            if (!number) {
+                if (!check.TextName()) return reason = Refusal(check), false;
                 if (lastName.empty()) lastName = token;  // the template, not the object's own name
                 continue;
             }
@@ -451,7 +493,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             const uint64_t value = last - first > 10 ? UINT64_MAX
                                    : negative        ? 0xFFFFFFFFull
                                                      : std::stoull(token.substr(first, last - first));
-            if (!check.TextNumber(true, value)) return reason = Refusal(check), false;
+            if (!check.TextNumber(true, value, commaAfter)) return reason = Refusal(check), false;
             if (!check.Integer(value)) {
                 reason = check.EmptyList() || check.NoFaces()
                              ? Refusal(check)
@@ -486,20 +528,22 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         uint16_t token;
         std::memcpy(&token, bytes.data() + at, 2);
         at += 2;
+        check.AfterName(!lastName.empty());
         if (token == XName || token == XString) {
             if (left() < 4) break;
             if (!check.Name()) return reason = Refusal(check), false;
             const uint32_t length = dword();
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
-            if (token == XName && lastName.empty()) lastName.assign(bytes.begin() + at, bytes.begin() + at + length);
+            // The importer compares a name's or a string's text with the braces and separators it looks for.
+            const std::string text(bytes.begin() + at, bytes.begin() + at + length);
+            if (text == "{" || text == "}" || text == ";" || text == ",") return reason = kPunctuationName, false;
+            // A string is a name to it too ("Material" in quotes opens a material).
+            if (lastName.empty()) lastName = text;
             at += length;
             // The importer passes over a string's two-byte terminator whether the file holds it or not.
             if (token == XString && left() < 2) return reason = "a string whose terminator the file cuts short", false;
-            if (token == XString) {
-                at += 2;
-                check.Stray();
-            }
+            if (token == XString) at += 2;
         } else if (token == XInteger) {
             if (left() < 4) break;
             check.Stray();
@@ -519,8 +563,11 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
                 at += count * size;
                 continue;
             }
+            // The importer reads the numbers of a material list's own list after its face indices as
+            // tokens of their own, braces among them.
+            const bool beforeIndicesEnd = !check.PastIndices();
             for (uint64_t i = 0; i < count; ++i) {
-                check.Stray();  // an integer past the face indices in the list that holds them
+                if (beforeIndicesEnd && check.PastIndices()) return reason = kIndicesRunOn, false;
                 if (!check.Integer(dword())) return reason = Refusal(check), false;
             }
         } else if (token == XOpenBrace) {

@@ -374,12 +374,29 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
           Case{"a binary string", binaryAfter(bytes({2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0}))},
           Case{"a binary comma", binaryAfter(bytes({19, 0}))}, Case{"a binary parenthesis", binaryAfter(bytes({12, 0}))},
           Case{"a binary type word", binaryAfter(bytes({40, 0}))},
-          Case{"a binary index past the count in the indices' own list",
-               Replaced(binary, list, bytes({6, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}))}}) {
+          // A comment may follow a number without a space: the comma after it is read.
+          Case{"a comment right after the index, then a comma", textAfter("#note\n      ;,\n")},
+          Case{"a brace in a comment right after the index", textAfter("#{\n      ;;,\n")}}) {
         ExpectRefused(c.file, c.what, "a material list with face indices but no material");
+    }
+    // The importer reads the numbers after the face indices in their own list as tokens, and compares a
+    // binary name's or string's text with the braces and separators.
+    const std::string brace = bytes({1, 0, 1, 0, 0, 0, '}'});
+    struct Refusal { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Refusal& c :
+         {Refusal{"a binary index past the count in the indices' own list",
+                  Replaced(binary, list, bytes({6, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 11, 0, 3, 0})),
+                  "face indices run on in their list"},
+          Refusal{"a binary name of a closing brace", binaryAfter(brace), "take for a brace or a separator"},
+          Refusal{"a binary string of a closing brace", binaryAfter(bytes({2, 0, 1, 0, 0, 0, '}', 20, 0})),
+                  "take for a brace or a separator"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
     }
     for (const Case& c : {Case{"semicolons", textAfter(";;\n      ;;\n")},
                           Case{"a comment right after the index", textAfter("#note\n      ;;\n")},
+                          Case{"a sign for the material's own name", Replaced(text, "Material White {", "Material -x {")},
+                          Case{"a binary integer for the material's own name",
+                               Replaced(binary, bytes({1, 0, 5, 0, 0, 0, 'W', 'h', 'i', 't', 'e'}), bytes({3, 0, 7, 0, 0, 0}))},
                           Case{"a comma for the index's own separator", textAfter(",\n")},
                           Case{"binary semicolons", binaryAfter(bytes({20, 0, 20, 0}))},
                           Case{"the binary indices in two lists",
@@ -590,6 +607,31 @@ TEST_F(GfxXFileTest, TextCornersBeyondTheirElementsAreRefused) {
     // A vertex corner beyond the vertices is refused as well, before the importer reads the file.
     ExpectRefused(Replaced(text, "    3;0,1,2;;", "    3;0,1,3;;"), "a vertex corner of 3",
                   "a face corner beyond the vertices or normals it names");
+}
+
+// The importer ends a number where its digits end, passes over a comment right after it, reads "nan" as
+// a number and a coordinate of digits with a comma and digits after it as one number: each leaves the
+// check's count of a mesh's numbers out of step unless it reads them the same way, or refuses them.
+TEST_F(GfxXFileTest, TextNumbersAreEndedWhereTheImporterEndsThem) {
+    const std::vector<uint8_t> text = Fixture("one_triangle.x");
+    const std::string vertex = "    -0.500000;-0.500000;0.250000;,";
+    auto firstVertex = [&](const std::string& to) { return Replaced(text, vertex, "    " + to); };
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c :
+         {Case{"a corner hidden by a comment with an exponent's letter", Replaced(text, "    3;0,0,0;;", "    3;0,400#e\n,0;;"),
+               "a face corner beyond"},
+          Case{"a vertex count hidden by a comment", Replaced(text, "    3;\n    -0.5", "    4000000#e\n;\n    -0.5"),
+               "the count 4000000 is larger than the file"},
+          Case{"a coordinate that is not a number", firstVertex("nan;-0.500000;0.250000;,"), "a name among the numbers"},
+          Case{"a coordinate with a decimal comma", firstVertex("0,5;-0.500000;0.250000;,"), "would read it otherwise"},
+          Case{"a coordinate of an indefinite number", firstVertex("1.#IND00;-0.500000;0.250000;,"), "would read it otherwise"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+    }
+    for (const Case& c : {Case{"a comment right after a coordinate", firstVertex("-0.500000#note\n;-0.500000;0.250000;,"), ""},
+                          Case{"a comment right after a corner", Replaced(text, "    3;0,1,2;;", "    3;0,1,2//note\n;;"), ""}}) {
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok) << c.what;
+    }
 }
 
 TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {

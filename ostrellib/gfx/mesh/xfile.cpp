@@ -157,7 +157,7 @@ public:
             if (!list.stray && (name == "Material" || name.empty())) ++list.materials;
             list.stray = false;
         }
-        if (name == "Mesh") m_latestMeshFaces = -1;
+        if (name == "Mesh") m_latestMeshFaces = m_latestMeshVertices = -1;
         m_objects.push_back({std::move(name), 0});
         return true;
     }
@@ -204,6 +204,12 @@ public:
             if (parentWithout || m_latestMeshFaces == 0) return m_noFaces = true, false;
         }
         if (m_binary && object.name == "Mesh" && position == 1) SetFaces(object, static_cast<int64_t>(value));
+        if (object.name == "Mesh" && position == 0) m_latestMeshVertices = static_cast<int64_t>(std::min<uint64_t>(value, INT64_MAX));
+        // A skin weight's vertex index: the importer writes the weight into that vertex's slot without
+        // asking whether the mesh has it.
+        if (object.name == "SkinWeights" && position >= 1 && position <= object.first && m_latestMeshVertices >= 0 &&
+            value >= static_cast<uint64_t>(m_latestMeshVertices))
+            return m_weightBeyond = true, false;
         if (HasFaces(object) && position == 1) object.facesLeft = value;
         if (HasFaces(object) && position >= 2) {
             if (object.cornersLeft > 0) {
@@ -272,6 +278,7 @@ public:
     bool NoFaces() const { return m_noFaces; }
     bool FacesShort() const { return m_facesShort; }
     bool CornerBeyond() const { return m_cornerBeyond; }
+    bool WeightBeyond() const { return m_weightBeyond; }
     // A separator (a comma or a semicolon) among a material list's objects. The importer ignores a
     // semicolon there, and takes the first separator after the last face index of the text form for
     // that index's own; any other comma is a name to it, so the object it opens next is passed over,
@@ -292,28 +299,48 @@ public:
         if (SObject* list = ListPastIndices(); list && !m_afterName) list->stray = true;
     }
     // Whether the open object is a material list whose face indices are all read.
-    bool PastIndices() { return ListPastIndices() != nullptr; }
+    bool PastIndices() const { return ListPastIndices() != nullptr; }
     // Whether the next token follows a name of the object that opens next.
     void AfterName(bool afterName) { m_afterName = afterName; }
-    // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
-    // the importer takes the token for a number and its length for a count. Once the face count is
-    // read, that is a mesh whose faces fall short.
-    bool Name() {
-        if (m_objects.empty() || FacesRead(m_objects.back())) return true;
-        if (m_objects.back().integers >= 2) return m_facesShort = true, false;
-        return m_nameAmongNumbers = true, false;
+    // False for a binary token other than an integer (a name, a string, a GUID, a float list) where the
+    // importer reads an integer: it takes the token's word for an integer's and the bytes after it for
+    // the value. That is among the numbers of a mesh (or its normals) before its faces are all read,
+    // floats aside while its vectors are still to come (once the face count is read, that is a mesh
+    // whose faces fall short); among a material list's counts and face indices; and where another
+    // object's counts stand.
+    enum class ENonInteger { Name, Guid, FloatList };
+    bool NonInteger(ENonInteger token) {
+        if (m_objects.empty()) return true;
+        const SObject& object = m_objects.back();
+        if (HasFaces(object)) {
+            if (FacesRead(object)) return true;
+            if (token == ENonInteger::FloatList && object.integers == 1 && object.floats < PerVertex(object) * object.first)
+                return true;
+            if (object.integers >= 2) return m_facesShort = true, false;
+            return token == ENonInteger::Name ? m_nameAmongNumbers = true, false : (m_notInteger = true, false);
+        }
+        const bool countsToCome = object.name == "MeshMaterialList" ? !PastIndices()
+                                  : object.name == "AnimationKey" || object.name == "FVFData"
+                                      ? object.integers < 2
+                                      : object.integers == 0 && Counted(object.name, 0) && object.name != "SkinWeights";
+        return !m_binary || !countsToCome || (m_notInteger = true, false);
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
+    bool NotInteger() const { return m_notInteger; }
+    // Whether the importer reads the next token of the text form as a number: the counts, vectors and
+    // faces of a mesh or its normals, and a material list's counts and indices (no name before it).
+    bool NumberNext() const {
+        if (m_objects.empty() || m_afterName) return false;
+        const SObject& top = m_objects.back();
+        if (top.name == "MeshMaterialList") return !ListPastIndices();
+        return (top.name == "Mesh" || top.name == "MeshNormals") && !TextFacesRead(top);
+    }
     // False for a name of the text form among the numbers of a mesh or its normals before their faces
-    // are all read: the importer takes "nan" or "inf" for a number there (and fails on anything else), so
-    // the numbers after it would be counted one place out of step.
+    // are all read: the importer fails on it there (it reads "nan" and "inf" as numbers, which the check
+    // counts as such), and the check would count the numbers after it one place out of step.
     bool TextName() {
         if (m_objects.empty() || (m_objects.back().name != "Mesh" && m_objects.back().name != "MeshNormals")) return true;
-        const SObject& mesh = m_objects.back();
-        const bool facesRead = mesh.vertices >= 0 && mesh.faces >= 0 &&
-                               mesh.numbers > 3 * static_cast<uint64_t>(mesh.vertices) + 1 && mesh.facesLeft == 0 &&
-                               mesh.cornersLeft == 0;
-        return facesRead || (m_nameAmongNumbers = true, false);
+        return TextFacesRead(m_objects.back()) || (m_nameAmongNumbers = true, false);
     }
     // A number the importer reads otherwise than the check: one that it ends elsewhere.
     bool ReadOtherwise() { return m_readOtherwise = true, false; }
@@ -358,6 +385,12 @@ private:
         SObject& list = m_objects.back();
         return list.integers >= 2 && list.integers >= 2 + list.first2 ? &list : nullptr;
     }
+    const SObject* ListPastIndices() const { return const_cast<CXCountCheck*>(this)->ListPastIndices(); }
+    // Whether a text mesh's (or its normals') counts, vectors and faces are all read.
+    static bool TextFacesRead(const SObject& mesh) {
+        return mesh.vertices >= 0 && mesh.faces >= 0 && mesh.numbers > 3 * static_cast<uint64_t>(mesh.vertices) + 1 &&
+               mesh.facesLeft == 0 && mesh.cornersLeft == 0;
+    }
     bool HasFaces(const SObject& object) const {
         return m_binary && (object.name == "Mesh" || object.name == "MeshNormals");
     }
@@ -389,11 +422,13 @@ private:
     bool m_binary;
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
     bool m_cornerBeyond = false, m_nameAmongNumbers = false, m_tooDeep = false, m_readOtherwise = false;
-    bool m_afterName = false;
+    bool m_afterName = false, m_notInteger = false, m_weightBeyond = false;
     uint32_t m_frames = 0;  // frames open around the next object
     std::vector<std::vector<bool>> m_keyed;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
     int64_t m_latestMeshFaces = -1;
+    // The vertex count of the mesh opened last (-1 unknown), whose vertices its skin weights name.
+    int64_t m_latestMeshVertices = -1;
     std::vector<SObject> m_objects;
 };
 
@@ -404,9 +439,19 @@ constexpr const char* kNoFaces = "a material list for a mesh without faces";
 constexpr const char* kFacesShort = "a mesh or its normals with fewer face numbers than its counts ask for";
 constexpr const char* kCornerBeyond = "a face corner beyond the vertices or normals it names";
 constexpr const char* kNameAmongNumbers = "a name among the numbers of a mesh or its normals";
+constexpr const char* kWeightBeyond = "a skin weight of a vertex beyond its mesh's vertices";
+constexpr const char* kNotInteger = "a binary token other than an integer where a count or an index stands";
 constexpr const char* kReadOtherwise = "a number written so that the importer would read it otherwise";
 constexpr const char* kPunctuationName = "a binary name or string that the importer would take for a brace or a separator";
 constexpr const char* kIndicesRunOn = "a material list whose face indices run on in their list";
+
+// Whether a token of the text form is one of the floats the importer reads by name: "nan", "inf" or
+// "infinity" in any case, with a sign or without.
+bool NotANumberOrInfinite(std::string token) {
+    if (!token.empty() && (token[0] == '-' || token[0] == '+')) token.erase(0, 1);
+    for (char& c : token) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return token == "nan" || token == "inf" || token == "infinity";
+}
 
 std::string Refusal(const CXCountCheck& check) {
     return check.TooDeep()       ? "frames nested deeper than " + std::to_string(GfxMaxFrameDepth)
@@ -415,6 +460,8 @@ std::string Refusal(const CXCountCheck& check) {
            : check.CornerBeyond() ? kCornerBeyond
            : check.NameAmongNumbers() ? kNameAmongNumbers
            : check.IsReadOtherwise() ? kReadOtherwise
+           : check.WeightBeyond() ? kWeightBeyond
+           : check.NotInteger()  ? kNotInteger
            : check.NoFaces()     ? kNoFaces
            : check.NoMaterials() ? kNoMaterials
            : check.Misaligned()  ? kListLength
@@ -460,14 +507,20 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                                 (c == '.' && end - p >= 2 && std::isdigit(static_cast<unsigned char>(p[1])));
             while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) {
                 if (number && (*p == '#' || (*p == '/' && end - p >= 2 && p[1] == '/'))) {
-                    // The importer reads "1.#IND00" and its kin as one number that passes over what
-                    // follows, a brace among it.
-                    if (p[-1] == '.') return reason = kReadOtherwise, false;
+                    // Where the importer reads a number it ends it at the comment; where it reads a name
+                    // (and in objects whose numbers the check does not follow) it takes the comment's
+                    // first characters for the name's. Numbers of the "1.#IND00" kind it reads in ways
+                    // of their own, one of them passing over the character after it.
+                    if (p[-1] == '.' || !check.NumberNext()) return reason = kReadOtherwise, false;
                     break;
                 }
                 ++p;
             }
             const std::string token(start, p);
+            if (NotANumberOrInfinite(token)) {  // a float to the importer
+                check.TextNumber(false, 0);
+                continue;
+            }
             const bool commaAfter = end - p >= 2 && *p == ',' && std::isdigit(static_cast<unsigned char>(p[1]));
             if (c == '.' && number) {
                 check.TextNumber(false, 0);
@@ -495,7 +548,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                                                      : std::stoull(token.substr(first, last - first));
             if (!check.TextNumber(true, value, commaAfter)) return reason = Refusal(check), false;
             if (!check.Integer(value)) {
-                reason = check.EmptyList() || check.NoFaces()
+                reason = check.EmptyList() || check.NoFaces() || check.WeightBeyond()
                              ? Refusal(check)
                              : "the count " + token.substr(0, last) + " is larger than the file";
                 return false;
@@ -531,7 +584,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         check.AfterName(!lastName.empty());
         if (token == XName || token == XString) {
             if (left() < 4) break;
-            if (!check.Name()) return reason = Refusal(check), false;
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Name)) return reason = Refusal(check), false;
             const uint32_t length = dword();
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
@@ -550,6 +603,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (!check.Integer(dword())) return reason = Refusal(check), false;
         } else if (token == XGuid) {
             if (left() < 16) break;
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Guid)) return reason = Refusal(check), false;
             check.Stray();
             at += 16;
         } else if (token == XIntegerList || token == XFloatList) {
@@ -559,6 +613,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
             if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {
+                if (!check.NonInteger(CXCountCheck::ENonInteger::FloatList)) return reason = Refusal(check), false;
                 if (!check.Floats(count)) return reason = kListLength, false;
                 at += count * size;
                 continue;
@@ -582,8 +637,9 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // A comma or a semicolon ends no name, as in the text form.
             check.Separator(token == 19);
         } else if ((token >= 12 && token <= 18) || (token >= 40 && token <= 53)) {
+            // A punctuation mark or a type word after a name leaves the name the object's: the importer
+            // takes "foo ( {" for an object "foo" it does not know.
             check.Stray();
-            lastName.clear();
         } else {
             return reason = "an unknown token " + std::to_string(token), false;
         }

@@ -389,7 +389,23 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
                   "face indices run on in their list"},
           Refusal{"a binary name of a closing brace", binaryAfter(brace), "take for a brace or a separator"},
           Refusal{"a binary string of a closing brace", binaryAfter(bytes({2, 0, 1, 0, 0, 0, '}', 20, 0})),
-                  "take for a brace or a separator"}}) {
+                  "take for a brace or a separator"},
+          // The importer takes any token where it reads an integer for one, and the bytes after it for
+          // the value.
+          Refusal{"a binary GUID among the face indices",
+                  Replaced(binary, list,
+                           bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
+                  "other than an integer where a count or an index stands"},
+          Refusal{"an empty binary float list where the mesh's face count stands",
+                  Replaced(binary, bytes({6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0}), bytes({7, 0, 0, 0, 0, 0, 6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0})),
+                  "other than an integer where a count or an index stands"},
+          // A punctuation mark after a name leaves the name the object's: "foo ( {" is passed over, and
+          // so is the object after it, which is no material.
+          Refusal{"a binary name and a parenthesis before a reference",
+                  Replaced(binaryAfter(bytes({1, 0, 3, 0, 0, 0, 'f', 'o', 'o', 12, 0, 10, 0, 1, 0, 5, 0, 0, 0, 'W', 'h', 'i', 't',
+                                              'e', 11, 0})),
+                           bytes({1, 0, 8, 0, 0, 0}) + "Material", bytes({1, 0, 8, 0, 0, 0}) + "Mreaital"),
+                  "a material list with face indices but no material"}}) {
         ExpectRefused(c.file, c.what, c.reason);
     }
     for (const Case& c : {Case{"semicolons", textAfter(";;\n      ;;\n")},
@@ -609,9 +625,11 @@ TEST_F(GfxXFileTest, TextCornersBeyondTheirElementsAreRefused) {
                   "a face corner beyond the vertices or normals it names");
 }
 
-// The importer ends a number where its digits end, passes over a comment right after it, reads "nan" as
-// a number and a coordinate of digits with a comma and digits after it as one number: each leaves the
-// check's count of a mesh's numbers out of step unless it reads them the same way, or refuses them.
+// Where the importer reads a number it ends it where its digits end and passes over a comment right after
+// it, and it reads "nan" and "inf" as numbers and a coordinate of digits with a comma and digits after it
+// as one number; where it reads a name, a comment right after a number is part of the name. Each would
+// leave the check's count of a mesh's numbers, or its braces, out of step unless it reads them the same
+// way, or refuses them.
 TEST_F(GfxXFileTest, TextNumbersAreEndedWhereTheImporterEndsThem) {
     const std::vector<uint8_t> text = Fixture("one_triangle.x");
     const std::string vertex = "    -0.500000;-0.500000;0.250000;,";
@@ -622,16 +640,33 @@ TEST_F(GfxXFileTest, TextNumbersAreEndedWhereTheImporterEndsThem) {
                "a face corner beyond"},
           Case{"a vertex count hidden by a comment", Replaced(text, "    3;\n    -0.5", "    4000000#e\n;\n    -0.5"),
                "the count 4000000 is larger than the file"},
-          Case{"a coordinate that is not a number", firstVertex("nan;-0.500000;0.250000;,"), "a name among the numbers"},
+          Case{"a name among the coordinates", firstVertex("none;-0.500000;0.250000;,"), "a name among the numbers"},
+          Case{"a comment right after a number in a name's place", Replaced(text, "    MeshNormals {", "    MeshNormals 5#{"),
+               "would read it otherwise"},
           Case{"a coordinate with a decimal comma", firstVertex("0,5;-0.500000;0.250000;,"), "would read it otherwise"},
           Case{"a coordinate of an indefinite number", firstVertex("1.#IND00;-0.500000;0.250000;,"), "would read it otherwise"}}) {
         ExpectRefused(c.file, c.what, c.reason);
     }
-    for (const Case& c : {Case{"a comment right after a coordinate", firstVertex("-0.500000#note\n;-0.500000;0.250000;,"), ""},
-                          Case{"a comment right after a corner", Replaced(text, "    3;0,1,2;;", "    3;0,1,2//note\n;;"), ""}}) {
+    struct Read { const char* what; std::vector<uint8_t> file; };
+    for (const Read& c : {Read{"a comment right after a coordinate", firstVertex("-0.500000#note\n;-0.500000;0.250000;,")},
+                          Read{"a comment right after a corner", Replaced(text, "    3;0,1,2;;", "    3;0,1,2//note\n;;")},
+                          Read{"a coordinate that is not a number", firstVertex("nan;-0.500000;0.250000;,")},
+                          Read{"infinite coordinates", firstVertex("-inf;+Infinity;INF;,")}}) {
         std::shared_ptr<CGfxMesh> mesh;
         EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok) << c.what;
     }
+}
+
+// The importer writes a skin weight into the slot of the vertex it names without asking whether the mesh
+// has that vertex.
+TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
+    const std::vector<uint8_t> text = Fixture("skinned_bend.x");
+    ExpectRefused(Replaced(text, "      0,\n      1,\n      2,\n      3;", "      0,\n      1,\n      2,\n      6;"),
+                  "a weight of the seventh of six vertices", "a skin weight of a vertex beyond its mesh's vertices");
+    std::shared_ptr<CGfxMesh> mesh;  // the last of the six
+    EXPECT_EQ(GfxLoadMeshFromXInMemory(Replaced(text, "      0,\n      1,\n      2,\n      3;", "      0,\n      1,\n      2,\n      5;"),
+                                       GfxMeshManaged, device, nullptr, nullptr, mesh),
+              EGfxResult::Ok);
 }
 
 TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {

@@ -246,39 +246,44 @@ void CMap::BuildPixelTables() {
 }
 
 void CMap::BuildAdjacencies() {
-    // metBy[j] == i + 1 once template j has been met while scanning template i.
-    std::vector<int32_t> metBy(m_templates.size(), 0);
-    for (CProvinceTemplate* provinceTemplate : m_templates) {
-        const int32_t id = provinceTemplate->GetId();
-        // Template 0 holds the pixels of colours no province defines; it is no province and nobody's
-        // neighbour.
-        if (id == 0) continue;
-        // Meets the template of a pixel beside one of this template's (inside the map).
-        auto meet = [&](int32_t x, int32_t y) {
+    // The templates each template's pixels meet, in the order they first meet them: the template's
+    // pixels in bitmap order, and each pixel's sides right, left, below, above (x wraps around the map).
+    // The scan goes along the rows, which visits every template's pixels in that order, and reads the
+    // pixel table row after row instead of one template's pixels after another's.
+    std::vector<std::vector<int32_t>> met(m_templates.size());
+    // Template 0 holds the pixels of colours no province defines; it is no province and nobody's
+    // neighbour.
+    const CProvinceTemplate* const none = m_templates.empty() ? nullptr : m_templates[0];
+    const auto width = static_cast<size_t>(m_width);
+    for (int32_t y = 0; y < m_height; ++y) {
+        const CProvinceTemplate* const* row = m_pixelTable.data() + static_cast<size_t>(y) * width;
+        for (size_t x = 0; x < width; ++x) {
+            const CProvinceTemplate* here = row[x];
+            if (!here || here == none) continue;
             // Most pixels beside a pixel are the template's own, and a pointer comparison tells them
             // without reading the other template.
-            CProvinceTemplate* other =
-                m_pixelTable[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
-            if (other == provinceTemplate || !other || other->GetId() == 0) return;
-            int32_t& met = metBy[static_cast<size_t>(other->GetId())];
-            if (met == id + 1) return;
-            met = id + 1;
-            if (other->IsNeighbour(id)) return;
-            other->AddAdjacency({ADJACENCY_BORDER, id, 0});
-            provinceTemplate->AddAdjacency({ADJACENCY_BORDER, other->GetId(), 0});
-        };
-        // The sides of each pixel in turn: right, left, below, above (x wraps around the map). The
-        // pixels are in bitmap order, so a pixel's right or left neighbour is the template's own when it
-        // comes right after or before it in the list: those sides meet nothing.
-        const std::vector<Point>& pixels = provinceTemplate->GetPixels();
-        for (size_t p = 0; p < pixels.size(); ++p) {
-            const Point pixel = pixels[p];
-            const bool ownRight = p + 1 < pixels.size() && pixels[p + 1].y == pixel.y && pixels[p + 1].x == pixel.x + 1;
-            const bool ownLeft = p > 0 && pixels[p - 1].y == pixel.y && pixels[p - 1].x == pixel.x - 1;
-            if (!ownRight) meet(pixel.x + 1 >= m_width ? pixel.x + 1 - m_width : pixel.x + 1, pixel.y);
-            if (!ownLeft) meet(pixel.x - 1 < 0 ? pixel.x - 1 + m_width : pixel.x - 1, pixel.y);
-            if (pixel.y + 1 < m_height) meet(pixel.x, pixel.y + 1);
-            if (pixel.y > 0) meet(pixel.x, pixel.y - 1);
+            const auto meet = [&](const CProvinceTemplate* other) {
+                if (other == here || !other || other == none) return;
+                std::vector<int32_t>& metHere = met[static_cast<size_t>(here->GetId())];
+                const int32_t otherId = other->GetId();
+                if (std::find(metHere.begin(), metHere.end(), otherId) == metHere.end()) metHere.push_back(otherId);
+            };
+            meet(row[x + 1 == width ? 0 : x + 1]);
+            meet(row[x == 0 ? width - 1 : x - 1]);
+            if (y + 1 < m_height) meet(row[x + width]);
+            if (y > 0) meet(*(row + x - width));
+        }
+    }
+    // The neighbours joined in template order: a pair is joined by the template of the two that comes
+    // first, so each list holds its neighbours as the scans of one template after another met them.
+    for (size_t index = 0; index < m_templates.size(); ++index) {
+        CProvinceTemplate& provinceTemplate = *m_templates[index];
+        const int32_t id = provinceTemplate.GetId();
+        for (const int32_t otherId : met[index]) {
+            CProvinceTemplate& other = *m_templates[static_cast<size_t>(otherId)];
+            if (other.IsNeighbour(id)) continue;
+            other.AddAdjacency({ADJACENCY_BORDER, id, 0});
+            provinceTemplate.AddAdjacency({ADJACENCY_BORDER, otherId, 0});
         }
     }
     for (const CProvinceTemplate* provinceTemplate : m_templates) {

@@ -278,15 +278,17 @@ void CCurrentGameState::MonthlyPass() {
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
     for (int32_t i = 0; i < buildings.GetCount(); ++i) buildings.GetBuilding(i).ResetWorldCount();
+    // The map's provinces are made with it: none comes or goes within the month.
+    const int32_t provinces = GetProvinceCount();
     // Each province fetched four ahead, its slots two ahead; likewise in the provinces' walk below.
     // (Only ids of provinces are asked: the map answers any other with a log line.)
-    const auto fetch = [this](int32_t id, auto ask) {
-        if (id >= GetProvinceCount()) return;
+    const auto fetch = [this, provinces](int32_t id, auto ask) {
+        if (id >= provinces) return;
         if (const CProvince* province = GetProvince(id)) (province->*ask)();
     };
     std::vector<int32_t> held;
     for (int32_t id = 0; id < 4; ++id) fetch(id, &CProvince::PrefetchOwnerWalk);
-    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+    for (int32_t id = 0; id < provinces; ++id) {
         fetch(id + 4, &CProvince::PrefetchOwnerWalk);
         fetch(id + 2, &CProvince::PrefetchBuildingSlots);
         const CProvince* province = GetProvince(id);
@@ -314,7 +316,7 @@ void CCurrentGameState::MonthlyPass() {
     // Trade before the provinces: the provinces' month reads this month's centres.
     m_tradeManagement->MonthlyUpdate();
     for (int32_t id = 1; id < 5; ++id) fetch(id, &CProvince::PrefetchMonth);
-    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+    for (int32_t id = 1; id < provinces; ++id) {
         fetch(id + 4, &CProvince::PrefetchMonth);
         fetch(id + 2, &CProvince::PrefetchMonthHeap);
         CProvince* province = GetProvince(id);

@@ -157,7 +157,7 @@ public:
             if (!list.stray && (name == "Material" || name.empty())) ++list.materials;
             list.stray = false;
         }
-        if (name == "Mesh") m_latestMeshFaces = m_latestMeshVertices = -1;
+        if (name == "Mesh") m_latestMeshFaces = -1;
         m_objects.push_back({std::move(name), 0});
         return true;
     }
@@ -204,12 +204,15 @@ public:
             if (parentWithout || m_latestMeshFaces == 0) return m_noFaces = true, false;
         }
         if (m_binary && object.name == "Mesh" && position == 1) SetFaces(object, static_cast<int64_t>(value));
-        if (object.name == "Mesh" && position == 0) m_latestMeshVertices = static_cast<int64_t>(std::min<uint64_t>(value, INT64_MAX));
-        // A skin weight's vertex index: the importer writes the weight into that vertex's slot without
-        // asking whether the mesh has it.
-        if (object.name == "SkinWeights" && position >= 1 && position <= object.first && m_latestMeshVertices >= 0 &&
-            value >= static_cast<uint64_t>(m_latestMeshVertices))
-            return m_weightBeyond = true, false;
+        // The binary skin weights name their bone first: the importer takes any one token for the name.
+        if (m_binary && object.name == "SkinWeights" && !object.named) return m_notInteger = true, false;
+        // A skin weight's vertex index: the importer writes the weight into that vertex's slot of the mesh
+        // that holds the weights (the mesh's first number is its vertex count) without asking whether the
+        // mesh has it. Weights outside a mesh it passes over.
+        if (object.name == "SkinWeights" && position >= 1 && position <= object.first && m_objects.size() >= 2) {
+            const SObject& mesh = m_objects[m_objects.size() - 2];
+            if (mesh.name == "Mesh" && mesh.integers >= 1 && value >= mesh.first) return m_weightBeyond = true, false;
+        }
         if (HasFaces(object) && position == 1) object.facesLeft = value;
         if (HasFaces(object) && position >= 2) {
             if (object.cornersLeft > 0) {
@@ -308,9 +311,11 @@ public:
     // floats aside while its vectors are still to come (once the face count is read, that is a mesh
     // whose faces fall short); among a material list's counts and face indices; and where another
     // object's counts stand.
-    enum class ENonInteger { Name, Guid, FloatList };
+    // An empty list there counts too: after one the importer reads the words that follow without their
+    // tokens' marks.
+    enum class ENonInteger { Name, Guid, FloatList, EmptyList };
     bool NonInteger(ENonInteger token) {
-        if (m_objects.empty()) return true;
+        if (m_objects.empty() || !m_binary) return true;
         const SObject& object = m_objects.back();
         if (HasFaces(object)) {
             if (FacesRead(object)) return true;
@@ -319,11 +324,17 @@ public:
             if (object.integers >= 2) return m_facesShort = true, false;
             return token == ENonInteger::Name ? m_nameAmongNumbers = true, false : (m_notInteger = true, false);
         }
-        const bool countsToCome = object.name == "MeshMaterialList" ? !PastIndices()
-                                  : object.name == "AnimationKey" || object.name == "FVFData"
-                                      ? object.integers < 2
-                                      : object.integers == 0 && Counted(object.name, 0) && object.name != "SkinWeights";
-        return !m_binary || !countsToCome || (m_notInteger = true, false);
+        // Skin weights: the bone's name (one name or string), then the count and the vertex indices.
+        if (object.name == "SkinWeights" && !object.named) return token == ENonInteger::Name || (m_notInteger = true, false);
+        const bool countsToCome = object.name == "MeshMaterialList"                          ? !PastIndices()
+                                  : object.name == "SkinWeights"                             ? object.integers < 1 + object.first
+                                  : object.name == "AnimationKey" || object.name == "FVFData" ? object.integers < 2
+                                                                                             : object.integers == 0 && Counted(object.name, 0);
+        return !countsToCome || (m_notInteger = true, false);
+    }
+    // A binary name or string read: the bone's name of skin weights that have none yet.
+    void Named() {
+        if (!m_objects.empty() && m_objects.back().name == "SkinWeights") m_objects.back().named = true;
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
     bool NotInteger() const { return m_notInteger; }
@@ -371,6 +382,7 @@ private:
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
         uint64_t first2 = 0;  // the second integer (a material list's count of face indices)
         bool stray = false;   // a material list's number or comma past its face indices, before a brace
+        bool named = false;   // binary skin weights whose bone's name is read
         uint32_t separatorsAfter = 0;  // a material list's separators past its face indices
     };
     // The binary form's objects whose faces follow their vectors: the importer reads a face's corner
@@ -427,8 +439,6 @@ private:
     std::vector<std::vector<bool>> m_keyed;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
     int64_t m_latestMeshFaces = -1;
-    // The vertex count of the mesh opened last (-1 unknown), whose vertices its skin weights name.
-    int64_t m_latestMeshVertices = -1;
     std::vector<SObject> m_objects;
 };
 
@@ -440,9 +450,10 @@ constexpr const char* kFacesShort = "a mesh or its normals with fewer face numbe
 constexpr const char* kCornerBeyond = "a face corner beyond the vertices or normals it names";
 constexpr const char* kNameAmongNumbers = "a name among the numbers of a mesh or its normals";
 constexpr const char* kWeightBeyond = "a skin weight of a vertex beyond its mesh's vertices";
-constexpr const char* kNotInteger = "a binary token other than an integer where a count or an index stands";
+constexpr const char* kNotInteger = "a binary token of another kind where a count, an index or a name stands";
 constexpr const char* kReadOtherwise = "a number written so that the importer would read it otherwise";
 constexpr const char* kPunctuationName = "a binary name or string that the importer would take for a brace or a separator";
+constexpr const char* kPunctuationString = "a quoted string with a brace or a separator in it";
 constexpr const char* kIndicesRunOn = "a material list whose face indices run on in their list";
 
 // Whether a token of the text form is one of the floats the importer reads by name: "nan", "inf" or
@@ -502,6 +513,14 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             check.Separator(c == ',');
             ++p;
         } else {
+            // The importer reads a quoted string whole where it reads a string, and up to a delimiter
+            // elsewhere: a string with a brace or a separator in it would put the two readings apart. (A
+            // quote that no other closes on its line is part of a name.)
+            if (c == '"') {
+                const char* close = std::find_if(p + 1, end, [](char q) { return q == '"' || q == '\n' || q == '\r'; });
+                if (close < end && *close == '"' && std::any_of(p + 1, close, delimiter))
+                    return reason = kPunctuationString, false;
+            }
             const char* start = p;
             const bool number = c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) ||
                                 (c == '.' && end - p >= 2 && std::isdigit(static_cast<unsigned char>(p[1])));
@@ -585,6 +604,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         if (token == XName || token == XString) {
             if (left() < 4) break;
             if (!check.NonInteger(CXCountCheck::ENonInteger::Name)) return reason = Refusal(check), false;
+            check.Named();
             const uint32_t length = dword();
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
@@ -610,6 +630,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (left() < 4) break;
             check.Stray();  // a list after the face indices, however long
             const uint64_t count = dword();
+            if (count == 0 && !check.NonInteger(CXCountCheck::ENonInteger::EmptyList)) return reason = Refusal(check), false;
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
             if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {

@@ -395,10 +395,13 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
           Refusal{"a binary GUID among the face indices",
                   Replaced(binary, list,
                            bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
-                  "other than an integer where a count or an index stands"},
+                  "of another kind where a count, an index or a name stands"},
+          Refusal{"an empty binary float list among the mesh's vertices",
+                  Replaced(binary, bytes({7, 0, 9, 0, 0, 0}), bytes({7, 0, 0, 0, 0, 0, 7, 0, 9, 0, 0, 0})),
+                  "of another kind where a count, an index or a name stands"},
           Refusal{"an empty binary float list where the mesh's face count stands",
                   Replaced(binary, bytes({6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0}), bytes({7, 0, 0, 0, 0, 0, 6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0})),
-                  "other than an integer where a count or an index stands"},
+                  "of another kind where a count, an index or a name stands"},
           // A punctuation mark after a name leaves the name the object's: "foo ( {" is passed over, and
           // so is the object after it, which is no material.
           Refusal{"a binary name and a parenthesis before a reference",
@@ -660,9 +663,30 @@ TEST_F(GfxXFileTest, TextNumbersAreEndedWhereTheImporterEndsThem) {
 // The importer writes a skin weight into the slot of the vertex it names without asking whether the mesh
 // has that vertex.
 TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
-    const std::vector<uint8_t> text = Fixture("skinned_bend.x");
-    ExpectRefused(Replaced(text, "      0,\n      1,\n      2,\n      3;", "      0,\n      1,\n      2,\n      6;"),
-                  "a weight of the seventh of six vertices", "a skin weight of a vertex beyond its mesh's vertices");
+    const std::vector<uint8_t> text = Fixture("skinned_bend.x"), binary = Fixture("skinned_bend_binary.x");
+    const std::string indices = "      0,\n      1,\n      2,\n      3;";
+    auto bytes = [](std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); };
+    // The binary weights' bone name, a string, and their list of the count and the four indices.
+    const std::string name = bytes({2, 0, 5, 0, 0, 0, 'B', 'o', 'n', 'e', '1', 20, 0}), count = bytes({6, 0, 5, 0, 0, 0, 4, 0, 0, 0});
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c :
+         {Case{"a weight of the seventh of six vertices", Replaced(text, indices, "      0,\n      1,\n      2,\n      6;"),
+               "a skin weight of a vertex beyond its mesh's vertices"},
+          // The importer passes over a mesh inside a mesh: the weights are the outer mesh's.
+          Case{"a weight beyond the mesh's vertices within an inner mesh's",
+               Replaced(Replaced(text, indices, "      0,\n      1,\n      2,\n      50;"), "    SkinWeights {",
+                        "    Mesh Inner {\n      100;\n    }\n    SkinWeights {"),
+               "a skin weight of a vertex beyond its mesh's vertices"},
+          // To the importer the bone's name is the whole string: the brace in it would close the weights
+          // for the check alone.
+          Case{"a brace in the bone's name", Replaced(text, "\"Bone1\";", "\"Bone1}\";"), "a quoted string with a brace"},
+          Case{"a binary bone named by an integer", Replaced(binary, name, bytes({3, 0, 1, 0, 0, 0})),
+               "of another kind where a count, an index or a name stands"},
+          Case{"a binary count given as a GUID",
+               Replaced(binary, count, bytes({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 4, 0, 0, 0})),
+               "of another kind where a count, an index or a name stands"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+    }
     std::shared_ptr<CGfxMesh> mesh;  // the last of the six
     EXPECT_EQ(GfxLoadMeshFromXInMemory(Replaced(text, "      0,\n      1,\n      2,\n      3;", "      0,\n      1,\n      2,\n      5;"),
                                        GfxMeshManaged, device, nullptr, nullptr, mesh),

@@ -292,9 +292,9 @@ public:
         const bool indexOwn = !m_binary && list->separatorsAfter++ == 0;
         if (comma && !indexOwn) list->stray = true;
     }
-    // Any other token among a material list's objects that is neither a name nor a brace: a number, a
-    // list (an empty one too), a GUID, a string, a sign without digits, a punctuation mark or a type
-    // word. The importer knows only materials, references and semicolons there and takes anything else
+    // Any other token among a material list's objects that is neither a name (a binary string is one)
+    // nor a brace: a number, a list (an empty one too), a GUID, a sign without digits, a punctuation mark
+    // or a type word. The importer knows only materials, references and semicolons there and takes anything else
     // for the name of an object it does not know, so the object it opens next is passed over.
     // A token right after a name is that object's own name to the importer ("Material -x {"), or fails
     // its read of the object's opening brace: nothing is passed over for it.
@@ -381,7 +381,7 @@ private:
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
         uint64_t first2 = 0;  // the second integer (a material list's count of face indices)
-        bool stray = false;   // a material list's number or comma past its face indices, before a brace
+        bool stray = false;   // a material list's stray token past its face indices, before a brace
         bool named = false;   // binary skin weights whose bone's name is read
         uint32_t separatorsAfter = 0;  // a material list's separators past its face indices
     };
@@ -481,10 +481,10 @@ std::string Refusal(const CXCountCheck& check) {
 
 // The text form read as Assimp reads it: a token ends at white space or at a delimiter (; , { }, each a
 // token of its own), and a comment ("//" or "#") starts only where a token would, so a slash, a quote or
-// an angle bracket inside a name hides nothing from the check. A number ends where a comment starts
-// (the importer reads the number and then passes over the comment). Integers are the tokens that start
-// with a sign or a digit; floats (with a point or an exponent) only count towards a mesh's positions;
-// names, strings and GUIDs pass.
+// an angle bracket inside a name hides nothing from the check. Where the importer reads a number, the
+// number ends where a comment glued to it starts (the importer passes over the comment); elsewhere such a
+// number is refused. Integers are the tokens that start with a sign or a digit; floats (with a point or
+// an exponent, and "nan" and "inf") only count towards a mesh's positions; names, strings and GUIDs pass.
 bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::vector<std::vector<bool>>& keyed) {
     CXCountCheck check(bytes.size(), false);
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;

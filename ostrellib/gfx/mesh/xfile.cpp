@@ -311,9 +311,7 @@ public:
     // floats aside while its vectors are still to come (once the face count is read, that is a mesh
     // whose faces fall short); among a material list's counts and face indices; and where another
     // object's counts stand.
-    // An empty list there counts too: after one the importer reads the words that follow without their
-    // tokens' marks.
-    enum class ENonInteger { Name, Guid, FloatList, EmptyList };
+    enum class ENonInteger { Name, Guid, FloatList };
     bool NonInteger(ENonInteger token) {
         if (m_objects.empty() || !m_binary) return true;
         const SObject& object = m_objects.back();
@@ -332,9 +330,18 @@ public:
                                                                                              : object.integers == 0 && Counted(object.name, 0);
         return !countsToCome || (m_notInteger = true, false);
     }
-    // A binary name or string read: the bone's name of skin weights that have none yet.
+    // A binary name or string read, or a string of the text form: the bone's name of skin weights, or
+    // a texture's file name, that have none yet.
     void Named() {
-        if (!m_objects.empty() && m_objects.back().name == "SkinWeights") m_objects.back().named = true;
+        if (!m_objects.empty() && (m_objects.back().name == "SkinWeights" || m_objects.back().name == "TextureFilename"))
+            m_objects.back().named = true;
+    }
+    // Whether the importer reads the next token of the text form as a string: the first of skin weights
+    // (their bone's name) or of a texture's file name.
+    bool StringNext() const {
+        if (m_objects.empty()) return false;
+        const SObject& top = m_objects.back();
+        return (top.name == "SkinWeights" || top.name == "TextureFilename") && !top.named && top.integers == 0;
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
     bool NotInteger() const { return m_notInteger; }
@@ -382,7 +389,7 @@ private:
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
         uint64_t first2 = 0;  // the second integer (a material list's count of face indices)
         bool stray = false;   // a material list's stray token past its face indices, before a brace
-        bool named = false;   // binary skin weights whose bone's name is read
+        bool named = false;   // skin weights whose bone's name (a texture's file name) is read
         uint32_t separatorsAfter = 0;  // a material list's separators past its face indices
     };
     // The binary form's objects whose faces follow their vectors: the importer reads a face's corner
@@ -453,7 +460,8 @@ constexpr const char* kWeightBeyond = "a skin weight of a vertex beyond its mesh
 constexpr const char* kNotInteger = "a binary token of another kind where a count, an index or a name stands";
 constexpr const char* kReadOtherwise = "a number written so that the importer would read it otherwise";
 constexpr const char* kPunctuationName = "a binary name or string that the importer would take for a brace or a separator";
-constexpr const char* kPunctuationString = "a quoted string with a brace or a separator in it";
+constexpr const char* kEmptyList = "an empty binary list, after which the importer would read numbers out of step";
+constexpr const char* kOpenString = "a string that no quote closes";
 constexpr const char* kIndicesRunOn = "a material list whose face indices run on in their list";
 
 // Whether a token of the text form is one of the floats the importer reads by name: "nan", "inf" or
@@ -513,13 +521,15 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             check.Separator(c == ',');
             ++p;
         } else {
-            // The importer reads a quoted string whole where it reads a string, and up to a delimiter
-            // elsewhere: a string with a brace or a separator in it would put the two readings apart. (A
-            // quote that no other closes on its line is part of a name.)
-            if (c == '"') {
-                const char* close = std::find_if(p + 1, end, [](char q) { return q == '"' || q == '\n' || q == '\r'; });
-                if (close < end && *close == '"' && std::any_of(p + 1, close, delimiter))
-                    return reason = kPunctuationString, false;
+            // Where the importer reads a string (a bone's name, a texture's file name) it reads it whole,
+            // up to the next quote, line ends, spaces, braces and separators among it; elsewhere a quote is
+            // part of a name that ends at a delimiter.
+            if (c == '"' && check.StringNext()) {
+                const char* close = std::find(p + 1, end, '"');
+                if (close == end) return reason = kOpenString, false;
+                check.Named();
+                p = close + 1;
+                continue;
             }
             const char* start = p;
             const bool number = c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) ||
@@ -630,7 +640,9 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (left() < 4) break;
             check.Stray();  // a list after the face indices, however long
             const uint64_t count = dword();
-            if (count == 0 && !check.NonInteger(CXCountCheck::ENonInteger::EmptyList)) return reason = Refusal(check), false;
+            // After an empty list the importer reads the words that follow as numbers without their tokens'
+            // marks, wherever it reads a number.
+            if (count == 0) return reason = kEmptyList, false;
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
             if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {

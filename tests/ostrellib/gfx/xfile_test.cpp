@@ -367,8 +367,6 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
          {Case{"a minus sign and a letter", textAfter(";;\n      -x\n")}, Case{"a minus sign", textAfter(";;\n      -\n")},
           Case{"a plus sign", textAfter(";;\n      +\n")}, Case{"a sign before a semicolon", textAfter(";;\n      -;\n")},
           Case{"a binary integer", binaryAfter(bytes({3, 0, 0, 0, 0, 0}))},
-          Case{"an empty binary integer list", binaryAfter(bytes({6, 0, 0, 0, 0, 0}))},
-          Case{"an empty binary float list", binaryAfter(bytes({7, 0, 0, 0, 0, 0}))},
           Case{"a binary float list", binaryAfter(bytes({7, 0, 1, 0, 0, 0, 0, 0, 0x80, 0x3F}))},
           Case{"a binary GUID", binaryAfter(bytes({5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))},
           Case{"a binary string", binaryAfter(bytes({2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0}))},
@@ -396,12 +394,11 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
                   Replaced(binary, list,
                            bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
                   "of another kind where a count, an index or a name stands"},
+          // After an empty list the importer reads the numbers that follow without their tokens' marks.
+          Refusal{"an empty binary integer list after the indices", binaryAfter(bytes({6, 0, 0, 0, 0, 0})), "an empty binary list"},
+          Refusal{"an empty binary float list after the indices", binaryAfter(bytes({7, 0, 0, 0, 0, 0})), "an empty binary list"},
           Refusal{"an empty binary float list among the mesh's vertices",
-                  Replaced(binary, bytes({7, 0, 9, 0, 0, 0}), bytes({7, 0, 0, 0, 0, 0, 7, 0, 9, 0, 0, 0})),
-                  "of another kind where a count, an index or a name stands"},
-          Refusal{"an empty binary float list where the mesh's face count stands",
-                  Replaced(binary, bytes({6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0}), bytes({7, 0, 0, 0, 0, 0, 6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0})),
-                  "of another kind where a count, an index or a name stands"},
+                  Replaced(binary, bytes({7, 0, 9, 0, 0, 0}), bytes({7, 0, 0, 0, 0, 0, 7, 0, 9, 0, 0, 0})), "an empty binary list"},
           // A punctuation mark after a name leaves the name the object's: "foo ( {" is passed over, and
           // so is the object after it, which is no material.
           Refusal{"a binary name and a parenthesis before a reference",
@@ -677,9 +674,11 @@ TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
                Replaced(Replaced(text, indices, "      0,\n      1,\n      2,\n      50;"), "    SkinWeights {",
                         "    Mesh Inner {\n      100;\n    }\n    SkinWeights {"),
                "a skin weight of a vertex beyond its mesh's vertices"},
-          // To the importer the bone's name is the whole string: the brace in it would close the weights
-          // for the check alone.
-          Case{"a brace in the bone's name", Replaced(text, "\"Bone1\";", "\"Bone1}\";"), "a quoted string with a brace"},
+          // To the importer the bone's name is the whole string, up to the next quote: the count after it
+          // is the weights' count.
+          Case{"a count hidden in the bone's name", Replaced(Replaced(text, indices, "      0,\n      1,\n      2,\n      6;"),
+                                                             "\"Bone1\";", "\"Bone1\n      0;\n      \";"),
+               "a skin weight of a vertex beyond its mesh's vertices"},
           Case{"a binary bone named by an integer", Replaced(binary, name, bytes({3, 0, 1, 0, 0, 0})),
                "of another kind where a count, an index or a name stands"},
           Case{"a binary count given as a GUID",
@@ -687,10 +686,13 @@ TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
                "of another kind where a count, an index or a name stands"}}) {
         ExpectRefused(c.file, c.what, c.reason);
     }
-    std::shared_ptr<CGfxMesh> mesh;  // the last of the six
-    EXPECT_EQ(GfxLoadMeshFromXInMemory(Replaced(text, "      0,\n      1,\n      2,\n      3;", "      0,\n      1,\n      2,\n      5;"),
-                                       GfxMeshManaged, device, nullptr, nullptr, mesh),
-              EGfxResult::Ok);
+    struct Read { const char* what; std::vector<uint8_t> file; };
+    for (const Read& c : {Read{"a weight of the last of the six", Replaced(text, indices, "      0,\n      1,\n      2,\n      5;")},
+                          Read{"a bone's name with a space and a digit", Replaced(text, "\"Bone1\";", "\"Bone 1\";")},
+                          Read{"a bone's name with a brace", Replaced(text, "\"Bone1\";", "\"Bone1}\";")}}) {
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok) << c.what;
+    }
 }
 
 TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {

@@ -333,15 +333,18 @@ public:
     // A binary name or string read, or a string of the text form: the bone's name of skin weights, or
     // a texture's file name, that have none yet.
     void Named() {
-        if (!m_objects.empty() && (m_objects.back().name == "SkinWeights" || m_objects.back().name == "TextureFilename"))
-            m_objects.back().named = true;
+        if (!m_objects.empty()) m_objects.back().named = true;
     }
-    // Whether the importer reads the next token of the text form as a string: the first of skin weights
-    // (their bone's name) or of a texture's file name.
+    // Whether the importer reads the next token of the text form as a string: the first of the skin
+    // weights of a mesh (their bone's name) or of a material's texture file name. Objects of those names
+    // elsewhere it passes over token by token, as objects it does not know.
     bool StringNext() const {
-        if (m_objects.empty()) return false;
+        if (m_objects.size() < 2) return false;
         const SObject& top = m_objects.back();
-        return (top.name == "SkinWeights" || top.name == "TextureFilename") && !top.named && top.integers == 0;
+        const std::string& parent = m_objects[m_objects.size() - 2].name;
+        const bool read = (top.name == "SkinWeights" && parent == "Mesh") ||
+                          ((top.name == "TextureFilename" || top.name == "TextureFileName") && parent == "Material");
+        return read && !top.named && top.integers == 0;
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
     bool NotInteger() const { return m_notInteger; }
@@ -389,7 +392,7 @@ private:
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
         uint64_t first2 = 0;  // the second integer (a material list's count of face indices)
         bool stray = false;   // a material list's stray token past its face indices, before a brace
-        bool named = false;   // skin weights whose bone's name (a texture's file name) is read
+        bool named = false;   // a name or string read in it (the bone's name of skin weights)
         uint32_t separatorsAfter = 0;  // a material list's separators past its face indices
     };
     // The binary form's objects whose faces follow their vectors: the importer reads a face's corner

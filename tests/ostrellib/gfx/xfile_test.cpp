@@ -679,6 +679,12 @@ TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
           Case{"a count hidden in the bone's name", Replaced(Replaced(text, indices, "      0,\n      1,\n      2,\n      6;"),
                                                              "\"Bone1\";", "\"Bone1\n      0;\n      \";"),
                "a skin weight of a vertex beyond its mesh's vertices"},
+          // Outside a material the importer passes over a texture's file name token by token: the quote
+          // in it hides nothing.
+          Case{"a weight beyond the mesh's vertices after a texture file name outside a material",
+               Replaced(Replaced(text, indices, "      0,\n      1,\n      2,\n      50;"), "    SkinWeights {",
+                        "    TextureFilename { \"x }\n    SkinWeights {"),
+               "a skin weight of a vertex beyond its mesh's vertices"},
           Case{"a binary bone named by an integer", Replaced(binary, name, bytes({3, 0, 1, 0, 0, 0})),
                "of another kind where a count, an index or a name stands"},
           Case{"a binary count given as a GUID",

@@ -127,6 +127,14 @@ void WriteVertex(const aiMesh& mesh, unsigned v, const SGfxXMeshPart& part, cons
     }
 }
 
+// Why the check below finds that the importer would read the file's braces otherwise than the check.
+constexpr const char* kCloseBeforeOpen = "a closing brace between an object's name and its opening brace";
+constexpr const char* kOpenWithoutName = "an opening brace where an object's name stands";
+constexpr const char* kEmptyReference = "a reference whose name is a brace";
+constexpr const char* kBraceInTemplate = "an opening brace inside a template, which ends at its first closing brace";
+constexpr const char* kNumbersRunOn = "a binary list that runs on past the numbers read from it";
+constexpr const char* kNotFloat = "a binary token of another kind where a material's numbers stand";
+
 // The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
 // states before it reads their elements, so a count beyond the file would make it allocate and fill
 // memory the file cannot back. Every integer of the objects whose counts size arrays (and the key count
@@ -158,13 +166,37 @@ public:
             list.stray = false;
         }
         if (name == "Mesh") m_latestMeshFaces = -1;
-        m_objects.push_back({std::move(name), 0});
+        // How the importer reads the new object: by the token it took for its name where the object
+        // it is in reads its objects, and only where that object is read itself.
+        SObject& outer = Top();
+        if (outer.reference && !outer.referenceNamed) return m_outOfStep = kEmptyReference, false;
+        if (outer.parsed && outer.name == "template") return m_outOfStep = kBraceInTemplate, false;
+        SObject object;
+        object.name = std::move(name);
+        if (outer.container) {
+            if (outer.pending) {
+                object.parsed = outer.pendingKnown && outer.pendingName == object.name;
+            } else if (outer.name == "MeshMaterialList" || outer.name == "Animation") {
+                object.parsed = object.reference = true;  // "{ Name }"
+            } else if (DataDone(outer)) {
+                return m_outOfStep = kOpenWithoutName, false;  // the brace would be the object's name
+            }
+            outer.pending = false;
+        }
+        object.container = object.parsed && IsContainer(object.name);
+        m_objects.push_back(std::move(object));
         return true;
     }
     // False when the closed object's vertex-like list is shorter or longer than its count, or when it
     // is a material list with face indices but no material for them.
     bool Close() {
-        if (m_objects.empty()) return true;
+        const SObject& closed = Top();
+        // Between the name of an object and its opening brace the importer passes over a closing brace
+        // (of an object it does not know) or takes it for the object's own name; in a reference it takes
+        // it for the name.
+        if (closed.container && closed.pending) return m_outOfStep = kCloseBeforeOpen, false;
+        if (closed.reference && !closed.referenceNamed) return m_outOfStep = kEmptyReference, false;
+        if (m_objects.empty()) return true;  // a closing brace of its own at the top, which it passes over
         const SObject& object = m_objects.back();
         if (!FacesRead(object)) return m_facesShort = true, false;
         const bool aligned = Aligned(object, true);
@@ -183,10 +215,33 @@ public:
         if (!aligned) m_misaligned = true;
         return aligned;
     }
+    // Any token but a brace, before it is read otherwise. Where the object it is in reads its objects
+    // (its own numbers and their separators read), the first such token is the next object's name to
+    // the importer: an object it knows there only when that is the object's name; anything else (a
+    // number, a sign, a separator) names an object it does not know, whose tokens it passes over.
+    enum class EToken { Name, Semicolon, Comma, Other };
+    void Token(EToken kind, const std::string& name = {}) {
+        SObject& object = Top();
+        if (object.reference) object.referenceNamed = true;
+        if (!object.container || !DataDone(object)) return;
+        if (!object.dataEnded) object.dataEnded = true, object.ownSeparators = OwnSeparators(object);
+        const bool separator = kind == EToken::Semicolon || kind == EToken::Comma;
+        if (separator && object.ownSeparators > 0) {
+            --object.ownSeparators;
+            return;
+        }
+        object.ownSeparators = 0;
+        if (object.pending) return;  // the object's own name, or tokens up to its opening brace
+        if (kind == EToken::Semicolon && object.name == "MeshMaterialList") return;  // which it passes over
+        object.pending = true;
+        object.pendingName = kind == EToken::Name ? name : std::string();
+        object.pendingKnown = kind == EToken::Name && KnownChild(object, name);
+    }
     // An integer of the file (negative ones as the 32-bit words Assimp takes them for).
     bool Integer(uint64_t value) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
+        if (m_binary && object.name == "Material" && object.parsed) ++object.numbers;  // read as a float
         if (object.integers == 0) object.first = value;
         if (object.integers == 1) object.first2 = value;
         if (object.integers == 1 && !Aligned(object, true)) return m_misaligned = true, false;
@@ -236,6 +291,12 @@ public:
             Stray();  // a number past the list's face indices (an integer comes here before it is counted)
             return true;
         }
+        if (!m_objects.empty() && m_objects.back().name == "Material" && m_objects.back().parsed) {
+            // Its colours and power: the importer reads "1,5" as one number there too.
+            SObject& material = m_objects.back();
+            if (material.numbers++ < kMaterialNumbers && integer && commaAfter) return ReadOtherwise();
+            return true;
+        }
         if (m_objects.empty() || (m_objects.back().name != "Mesh" && m_objects.back().name != "MeshNormals")) return true;
         SObject& mesh = m_objects.back();
         const uint64_t position = mesh.numbers++;
@@ -270,6 +331,12 @@ public:
     bool Floats(uint64_t count) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
+        if (object.name == "Material" && object.parsed && object.numbers < kMaterialNumbers) {
+            // The importer reads a material's numbers from one list after another; what is left of a
+            // list past them it would read as tokens.
+            if (count > kMaterialNumbers - object.numbers) return m_outOfStep = kNumbersRunOn, false;
+            object.numbers += count;
+        }
         object.floats += count;
         if (object.integers >= 2 && count > 0 && PerVertex(object) != 0) return false;  // floats past the faces
         return Aligned(object, false);
@@ -303,6 +370,16 @@ public:
     }
     // Whether the open object is a material list whose face indices are all read.
     bool PastIndices() const { return ListPastIndices() != nullptr; }
+    // Whether the open object's own numbers are all read, where the importer reads them from one list
+    // after another and would read what is left of a list as tokens: a mesh's or its normals' counts,
+    // vectors and faces, a material list's counts and indices, a material's colours and power.
+    bool NumbersRead() const {
+        if (m_objects.empty()) return false;
+        const SObject& object = m_objects.back();
+        if (object.name == "MeshNormals") return m_binary && object.integers >= 2 && FacesRead(object);
+        return (object.name == "Mesh" || object.name == "MeshMaterialList" || object.name == "Material") &&
+               DataDone(object);
+    }
     // Whether the next token follows a name of the object that opens next.
     void AfterName(bool afterName) { m_afterName = afterName; }
     // False for a binary token other than an integer (a name, a string, a GUID, a float list) where the
@@ -311,10 +388,15 @@ public:
     // floats aside while its vectors are still to come (once the face count is read, that is a mesh
     // whose faces fall short); among a material list's counts and face indices; and where another
     // object's counts stand.
-    enum class ENonInteger { Name, Guid, FloatList };
+    enum class ENonInteger { Name, Guid, FloatList, IntegerList, Mark };
     bool NonInteger(ENonInteger token) {
         if (m_objects.empty() || !m_binary) return true;
         const SObject& object = m_objects.back();
+        // A material's numbers are floats that the importer reads from float lists or single numbers;
+        // of any other token it would take the next four bytes for one.
+        if (object.name == "Material" && object.parsed && object.numbers < kMaterialNumbers)
+            return token == ENonInteger::FloatList || (m_outOfStep = kNotFloat, false);
+        if (token == ENonInteger::IntegerList) return true;
         if (HasFaces(object)) {
             if (FacesRead(object)) return true;
             if (token == ENonInteger::FloatList && object.integers == 1 && object.floats < PerVertex(object) * object.first)
@@ -339,11 +421,9 @@ public:
     // weights of a mesh (their bone's name) or of a material's texture file name. Objects of those names
     // elsewhere it passes over token by token, as objects it does not know.
     bool StringNext() const {
-        if (m_objects.size() < 2) return false;
+        if (m_objects.empty()) return false;
         const SObject& top = m_objects.back();
-        const std::string& parent = m_objects[m_objects.size() - 2].name;
-        const bool read = (top.name == "SkinWeights" && parent == "Mesh") ||
-                          ((top.name == "TextureFilename" || top.name == "TextureFileName") && parent == "Material");
+        const bool read = top.parsed && (top.name == "SkinWeights" || IsFileName(top.name));
         return read && !top.named && top.integers == 0;
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
@@ -351,7 +431,7 @@ public:
     // Whether the importer reads the next token of the text form as a number: the counts, vectors and
     // faces of a mesh or its normals, and a material list's counts and indices (no name before it).
     bool NumberNext() const {
-        if (m_objects.empty() || m_afterName) return false;
+        if (m_objects.empty() || m_afterName || !m_objects.back().parsed) return false;
         const SObject& top = m_objects.back();
         if (top.name == "MeshMaterialList") return !ListPastIndices();
         return (top.name == "Mesh" || top.name == "MeshNormals") && !TextFacesRead(top);
@@ -383,10 +463,23 @@ public:
         return true;
     }
 
+    // Why the importer would read the file's objects out of step with the check, or nullptr.
+    const char* OutOfStep() const { return m_outOfStep; }
+
 private:
+    static constexpr uint64_t kMaterialNumbers = 11;  // a colour, a power and two colours
     struct SObject {
         std::string name;
         uint32_t integers = 0, materials = 0;
+        // Whether the importer reads the object (else it passes over its tokens up to its closing
+        // brace, as one it does not know), whether it reads objects in it, and whether it is a
+        // reference ("{ Name }") and has its name.
+        bool parsed = false, container = false, reference = false, referenceNamed = false;
+        // Of a container: whether its own numbers are read (with the separators they end with, still
+        // to come), and the token the importer takes for the next object's name, if read yet.
+        bool dataEnded = false, pending = false, pendingKnown = false;
+        uint32_t ownSeparators = 0;
+        std::string pendingName;
         uint64_t first = 0, floats = 0, numbers = 0;
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
@@ -400,6 +493,56 @@ private:
     // follow for them, so a corner count made of a name's letters would size a face. Their faces must
     // all be there before a child object starts or the object ends.
     void SetFaces(SObject& mesh, int64_t faces) { mesh.faces = m_latestMeshFaces = faces; }
+    static SObject FileObject() {
+        SObject file;
+        file.parsed = file.container = true;
+        return file;
+    }
+    // The open object, or the file itself.
+    SObject& Top() { return m_objects.empty() ? m_file : m_objects.back(); }
+    // The objects in which the importer reads objects, and those it knows in each.
+    static bool IsContainer(const std::string& name) {
+        for (const char* container : {"Frame", "Mesh", "MeshMaterialList", "Material", "AnimationSet", "Animation"})
+            if (name == container) return true;
+        return false;
+    }
+    static bool IsFileName(const std::string& name) {
+        return name == "TextureFilename" || name == "TextureFileName" || name == "NormalmapFilename" ||
+               name == "NormalmapFileName";
+    }
+    bool KnownChild(const SObject& outer, const std::string& name) const {
+        auto among = [&](std::initializer_list<const char*> names) {
+            for (const char* known : names)
+                if (name == known) return true;
+            return false;
+        };
+        if (&outer == &m_file) return among({"template", "Frame", "Mesh", "AnimTicksPerSecond", "AnimationSet", "Material"});
+        if (outer.name == "Frame") return among({"Frame", "FrameTransformMatrix", "Mesh"});
+        if (outer.name == "Mesh")
+            return among({"MeshNormals", "MeshTextureCoords", "MeshVertexColors", "MeshMaterialList",
+                          "VertexDuplicationIndices", "XSkinMeshHeader", "SkinWeights"});
+        if (outer.name == "MeshMaterialList") return name == "Material";
+        if (outer.name == "Material") return IsFileName(name);
+        if (outer.name == "AnimationSet") return name == "Animation";
+        if (outer.name == "Animation") return among({"AnimationKey", "AnimationOptions"});
+        return false;
+    }
+    // Whether a container's own numbers are all read: a mesh's counts, vectors and faces, a material
+    // list's counts and face indices, a material's colours and power; the others have none.
+    bool DataDone(const SObject& object) const {
+        if (object.name == "Mesh") return m_binary ? object.integers >= 2 && FacesRead(object) : TextFacesRead(object);
+        if (object.name == "MeshMaterialList") return object.integers >= 2 && object.integers >= 2 + object.first2;
+        if (object.name == "Material") return object.numbers >= kMaterialNumbers;
+        return true;
+    }
+    // The separators after a container's own numbers that the importer reads with them (the text form's:
+    // the one after the last number, and one more after a face's last corner or a colour).
+    uint32_t OwnSeparators(const SObject& object) const {
+        if (m_binary) return 0;
+        if (object.name == "Mesh") return object.faces > 0 ? 2 : 1;
+        if (object.name == "Material") return 2;
+        return object.name == "MeshMaterialList" ? 1 : 0;
+    }
     // The open object when it is a material list whose face indices are all read (the count of them is
     // its second number), else nullptr.
     SObject* ListPastIndices() {
@@ -450,6 +593,8 @@ private:
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
     int64_t m_latestMeshFaces = -1;
     std::vector<SObject> m_objects;
+    SObject m_file = FileObject();  // the file, whose objects the importer reads
+    const char* m_outOfStep = nullptr;
 };
 
 constexpr const char* kNoFaceMaterials = "a material list without face indices";
@@ -476,7 +621,8 @@ bool NotANumberOrInfinite(std::string token) {
 }
 
 std::string Refusal(const CXCountCheck& check) {
-    return check.TooDeep()       ? "frames nested deeper than " + std::to_string(GfxMaxFrameDepth)
+    return check.OutOfStep()     ? check.OutOfStep()
+           : check.TooDeep()     ? "frames nested deeper than " + std::to_string(GfxMaxFrameDepth)
            : check.EmptyList()   ? kNoFaceMaterials
            : check.FacesShort()  ? kFacesShort
            : check.CornerBeyond() ? kCornerBeyond
@@ -515,12 +661,13 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             lastName.clear();
             ++p;
         } else if (c == '}') {
-            if (!check.Close() && check.NoMaterials()) return reason = kNoMaterials, false;
+            if (!check.Close()) return reason = Refusal(check), false;
             lastName.clear();
             ++p;
         } else if (c == ';' || c == ',') {
             // A separator ends no name: the importer takes a name it does not know for an object of
             // its own and passes over every token up to that object's brace.
+            check.Token(c == ',' ? CXCountCheck::EToken::Comma : CXCountCheck::EToken::Semicolon);
             check.Separator(c == ',');
             ++p;
         } else {
@@ -528,6 +675,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             // up to the next quote, line ends, spaces, braces and separators among it; elsewhere a quote is
             // part of a name that ends at a delimiter.
             if (c == '"' && check.StringNext()) {
+                check.Token(CXCountCheck::EToken::Other);
                 const char* close = std::find(p + 1, end, '"');
                 if (close == end) return reason = kOpenString, false;
                 check.Named();
@@ -549,6 +697,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                 ++p;
             }
             const std::string token(start, p);
+            check.Token(number ? CXCountCheck::EToken::Other : CXCountCheck::EToken::Name, token);
             if (NotANumberOrInfinite(token)) {  // a float to the importer
                 check.TextNumber(false, 0);
                 continue;
@@ -616,14 +765,15 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         check.AfterName(!lastName.empty());
         if (token == XName || token == XString) {
             if (left() < 4) break;
-            if (!check.NonInteger(CXCountCheck::ENonInteger::Name)) return reason = Refusal(check), false;
-            check.Named();
             const uint32_t length = dword();
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
             // The importer compares a name's or a string's text with the braces and separators it looks for.
             const std::string text(bytes.begin() + at, bytes.begin() + at + length);
             if (text == "{" || text == "}" || text == ";" || text == ",") return reason = kPunctuationName, false;
+            check.Token(CXCountCheck::EToken::Name, text);
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Name)) return reason = Refusal(check), false;
+            check.Named();
             // A string is a name to it too ("Material" in quotes opens a material).
             if (lastName.empty()) lastName = text;
             at += length;
@@ -632,15 +782,18 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (token == XString) at += 2;
         } else if (token == XInteger) {
             if (left() < 4) break;
+            check.Token(CXCountCheck::EToken::Other);
             check.Stray();
             if (!check.Integer(dword())) return reason = Refusal(check), false;
         } else if (token == XGuid) {
             if (left() < 16) break;
+            check.Token(CXCountCheck::EToken::Other);
             if (!check.NonInteger(CXCountCheck::ENonInteger::Guid)) return reason = Refusal(check), false;
             check.Stray();
             at += 16;
         } else if (token == XIntegerList || token == XFloatList) {
             if (left() < 4) break;
+            check.Token(CXCountCheck::EToken::Other);
             check.Stray();  // a list after the face indices, however long
             const uint64_t count = dword();
             // After an empty list the importer reads the words that follow as numbers without their tokens'
@@ -650,15 +803,17 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {
                 if (!check.NonInteger(CXCountCheck::ENonInteger::FloatList)) return reason = Refusal(check), false;
-                if (!check.Floats(count)) return reason = kListLength, false;
+                if (!check.Floats(count)) return reason = check.OutOfStep() ? check.OutOfStep() : kListLength, false;
                 at += count * size;
                 continue;
             }
-            // The importer reads the numbers of a material list's own list after its face indices as
-            // tokens of their own, braces among them.
-            const bool beforeIndicesEnd = !check.PastIndices();
+            if (!check.NonInteger(CXCountCheck::ENonInteger::IntegerList)) return reason = Refusal(check), false;
+            // The importer reads the numbers of a list after an object's own numbers as tokens of their
+            // own, braces among them.
+            const bool beforeIndicesEnd = !check.PastIndices(), beforeNumbersEnd = !check.NumbersRead();
             for (uint64_t i = 0; i < count; ++i) {
                 if (beforeIndicesEnd && check.PastIndices()) return reason = kIndicesRunOn, false;
+                if (beforeNumbersEnd && check.NumbersRead()) return reason = kNumbersRunOn, false;
                 if (!check.Integer(dword())) return reason = Refusal(check), false;
             }
         } else if (token == XOpenBrace) {
@@ -668,13 +823,18 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (!check.Close()) return reason = Refusal(check), false;
             lastName.clear();
         } else if (token == 31) {
+            check.Token(CXCountCheck::EToken::Name, "template");
             lastName = "template";  // a template's own name is no object's, as in the text form
         } else if (token == 19 || token == 20) {
             // A comma or a semicolon ends no name, as in the text form.
+            check.Token(token == 19 ? CXCountCheck::EToken::Comma : CXCountCheck::EToken::Semicolon);
             check.Separator(token == 19);
         } else if ((token >= 12 && token <= 18) || (token >= 40 && token <= 53)) {
             // A punctuation mark or a type word after a name leaves the name the object's: the importer
-            // takes "foo ( {" for an object "foo" it does not know.
+            // takes "foo ( {" for an object "foo" it does not know. Where a number stands it would take
+            // the four bytes after it for the number.
+            check.Token(CXCountCheck::EToken::Other);
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Mark)) return reason = Refusal(check), false;
             check.Stray();
         } else {
             return reason = "an unknown token " + std::to_string(token), false;

@@ -39,6 +39,9 @@ std::vector<uint8_t> Replaced(const std::vector<uint8_t>& bytes, const std::stri
     return {file.begin(), file.end()};
 }
 
+// Bytes written out, for the binary form's tokens.
+std::string Bytes(std::initializer_list<uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
 // The plain file in the compressed form: blocks of at most blockSize bytes, each one stored block of
 // deflate data.
 std::vector<uint8_t> Compressed(const std::vector<uint8_t>& plain, size_t blockSize) {
@@ -361,17 +364,16 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
     // The binary list of the material count, the index count and the one index, and what follows it.
     const std::string list("\x06\x00\x03\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 18);
     auto binaryAfter = [&](const std::string& after) { return Replaced(binary, list, list + after); };
-    auto bytes = [](std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); };
     struct Case { const char* what; std::vector<uint8_t> file; };
     for (const Case& c :
          {Case{"a minus sign and a letter", textAfter(";;\n      -x\n")}, Case{"a minus sign", textAfter(";;\n      -\n")},
           Case{"a plus sign", textAfter(";;\n      +\n")}, Case{"a sign before a semicolon", textAfter(";;\n      -;\n")},
-          Case{"a binary integer", binaryAfter(bytes({3, 0, 0, 0, 0, 0}))},
-          Case{"a binary float list", binaryAfter(bytes({7, 0, 1, 0, 0, 0, 0, 0, 0x80, 0x3F}))},
-          Case{"a binary GUID", binaryAfter(bytes({5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))},
-          Case{"a binary string", binaryAfter(bytes({2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0}))},
-          Case{"a binary comma", binaryAfter(bytes({19, 0}))}, Case{"a binary parenthesis", binaryAfter(bytes({12, 0}))},
-          Case{"a binary type word", binaryAfter(bytes({40, 0}))},
+          Case{"a binary integer", binaryAfter(Bytes({3, 0, 0, 0, 0, 0}))},
+          Case{"a binary float list", binaryAfter(Bytes({7, 0, 1, 0, 0, 0, 0, 0, 0x80, 0x3F}))},
+          Case{"a binary GUID", binaryAfter(Bytes({5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))},
+          Case{"a binary string", binaryAfter(Bytes({2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0}))},
+          Case{"a binary comma", binaryAfter(Bytes({19, 0}))}, Case{"a binary parenthesis", binaryAfter(Bytes({12, 0}))},
+          Case{"a binary type word", binaryAfter(Bytes({40, 0}))},
           // A comment may follow a number without a space: the comma after it is read.
           Case{"a comment right after the index, then a comma", textAfter("#note\n      ;,\n")},
           Case{"a brace in a comment right after the index", textAfter("#{\n      ;;,\n")}}) {
@@ -379,32 +381,32 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
     }
     // The importer reads the numbers after the face indices in their own list as tokens, and compares a
     // binary name's or string's text with the braces and separators.
-    const std::string brace = bytes({1, 0, 1, 0, 0, 0, '}'});
+    const std::string brace = Bytes({1, 0, 1, 0, 0, 0, '}'});
     struct Refusal { const char* what; std::vector<uint8_t> file; const char* reason; };
     for (const Refusal& c :
          {Refusal{"a binary index past the count in the indices' own list",
-                  Replaced(binary, list, bytes({6, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 11, 0, 3, 0})),
+                  Replaced(binary, list, Bytes({6, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 11, 0, 3, 0})),
                   "face indices run on in their list"},
           Refusal{"a binary name of a closing brace", binaryAfter(brace), "take for a brace or a separator"},
-          Refusal{"a binary string of a closing brace", binaryAfter(bytes({2, 0, 1, 0, 0, 0, '}', 20, 0})),
+          Refusal{"a binary string of a closing brace", binaryAfter(Bytes({2, 0, 1, 0, 0, 0, '}', 20, 0})),
                   "take for a brace or a separator"},
           // The importer takes any token where it reads an integer for one, and the bytes after it for
           // the value.
           Refusal{"a binary GUID among the face indices",
                   Replaced(binary, list,
-                           bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
+                           Bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
                   "of another kind where a count, an index or a name stands"},
           // After an empty list the importer reads the numbers that follow without their tokens' marks.
-          Refusal{"an empty binary integer list after the indices", binaryAfter(bytes({6, 0, 0, 0, 0, 0})), "an empty binary list"},
-          Refusal{"an empty binary float list after the indices", binaryAfter(bytes({7, 0, 0, 0, 0, 0})), "an empty binary list"},
+          Refusal{"an empty binary integer list after the indices", binaryAfter(Bytes({6, 0, 0, 0, 0, 0})), "an empty binary list"},
+          Refusal{"an empty binary float list after the indices", binaryAfter(Bytes({7, 0, 0, 0, 0, 0})), "an empty binary list"},
           Refusal{"an empty binary float list among the mesh's vertices",
-                  Replaced(binary, bytes({7, 0, 9, 0, 0, 0}), bytes({7, 0, 0, 0, 0, 0, 7, 0, 9, 0, 0, 0})), "an empty binary list"},
+                  Replaced(binary, Bytes({7, 0, 9, 0, 0, 0}), Bytes({7, 0, 0, 0, 0, 0, 7, 0, 9, 0, 0, 0})), "an empty binary list"},
           // A punctuation mark after a name leaves the name the object's: "foo ( {" is passed over, and
           // so is the object after it, which is no material.
           Refusal{"a binary name and a parenthesis before a reference",
-                  Replaced(binaryAfter(bytes({1, 0, 3, 0, 0, 0, 'f', 'o', 'o', 12, 0, 10, 0, 1, 0, 5, 0, 0, 0, 'W', 'h', 'i', 't',
+                  Replaced(binaryAfter(Bytes({1, 0, 3, 0, 0, 0, 'f', 'o', 'o', 12, 0, 10, 0, 1, 0, 5, 0, 0, 0, 'W', 'h', 'i', 't',
                                               'e', 11, 0})),
-                           bytes({1, 0, 8, 0, 0, 0}) + "Material", bytes({1, 0, 8, 0, 0, 0}) + "Mreaital"),
+                           Bytes({1, 0, 8, 0, 0, 0}) + "Material", Bytes({1, 0, 8, 0, 0, 0}) + "Mreaital"),
                   "a material list with face indices but no material"}}) {
         ExpectRefused(c.file, c.what, c.reason);
     }
@@ -412,11 +414,11 @@ TEST_F(GfxXFileTest, AMaterialListPastItsFaceIndicesHoldsOnlyMaterials) {
                           Case{"a comment right after the index", textAfter("#note\n      ;;\n")},
                           Case{"a sign for the material's own name", Replaced(text, "Material White {", "Material -x {")},
                           Case{"a binary integer for the material's own name",
-                               Replaced(binary, bytes({1, 0, 5, 0, 0, 0, 'W', 'h', 'i', 't', 'e'}), bytes({3, 0, 7, 0, 0, 0}))},
+                               Replaced(binary, Bytes({1, 0, 5, 0, 0, 0, 'W', 'h', 'i', 't', 'e'}), Bytes({3, 0, 7, 0, 0, 0}))},
                           Case{"a comma for the index's own separator", textAfter(",\n")},
-                          Case{"binary semicolons", binaryAfter(bytes({20, 0, 20, 0}))},
+                          Case{"binary semicolons", binaryAfter(Bytes({20, 0, 20, 0}))},
                           Case{"the binary indices in two lists",
-                               Replaced(binary, list, bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 1, 0, 0, 0, 0, 0, 0, 0}))}}) {
+                               Replaced(binary, list, Bytes({6, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 1, 0, 0, 0, 0, 0, 0, 0}))}}) {
         std::shared_ptr<CGfxMesh> mesh;
         ASSERT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, &materials, mesh), EGfxResult::Ok)
             << c.what;
@@ -508,8 +510,9 @@ TEST_F(GfxXFileTest, BinaryStringsCutInsideTheirTerminatorAreRefused) {
 // The importer reads frames nested in frames by calling itself, before anything could count them: a
 // deep enough file runs it out of stack. Frames nested deeper than a hierarchy may be are refused before
 // the import, text or binary, closed or not, for a mesh and a positions file alike; so are files that
-// would lead the importer into frames the braces do not show (a stray number before a closing brace
-// makes it pass over that brace), by the times they write "Frame".
+// would lead the importer into frames the braces do not show: a stray number before a closing brace
+// makes it pass over that brace, and the check refuses that; any other way is bounded by the times the
+// file writes "Frame".
 TEST_F(GfxXFileTest, FramesNestedTooDeepAreRefusedBeforeTheImport) {
     auto text = [](int depth, bool closed) {
         std::string file = "xof 0303txt 0032\n";
@@ -526,6 +529,8 @@ TEST_F(GfxXFileTest, FramesNestedTooDeepAreRefusedBeforeTheImport) {
     };
     std::string pumped = "xof 0303txt 0032\n";
     for (int i = 0; i < 50000; ++i) pumped += "Frame{ 5 }X{}";
+    std::string many = "xof 0303txt 0032\n";
+    for (int i = 0; i < 5000; ++i) many += "Frame{}";
     struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
     for (const Case& c : {Case{"text, 257 deep", text(257, true), "frames nested deeper than 256"},
                           Case{"text, 50,000 deep", text(50000, true), "frames nested deeper than 256"},
@@ -534,6 +539,8 @@ TEST_F(GfxXFileTest, FramesNestedTooDeepAreRefusedBeforeTheImport) {
                           Case{"binary, 50,000 deep, never closed", binary(50000, false),
                                "frames nested deeper than 256"},
                           Case{"50,000 frames behind stray numbers", {pumped.begin(), pumped.end()},
+                               "a closing brace between an object's name and its opening brace"},
+                          Case{"5,000 frames side by side", {many.begin(), many.end()},
                                "\"Frame\" written more than 4096 times"}}) {
         ExpectRefused(c.file, c.what, c.reason);
         CLogRecorder log;
@@ -662,9 +669,8 @@ TEST_F(GfxXFileTest, TextNumbersAreEndedWhereTheImporterEndsThem) {
 TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
     const std::vector<uint8_t> text = Fixture("skinned_bend.x"), binary = Fixture("skinned_bend_binary.x");
     const std::string indices = "      0,\n      1,\n      2,\n      3;";
-    auto bytes = [](std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); };
     // The binary weights' bone name, a string, and their list of the count and the four indices.
-    const std::string name = bytes({2, 0, 5, 0, 0, 0, 'B', 'o', 'n', 'e', '1', 20, 0}), count = bytes({6, 0, 5, 0, 0, 0, 4, 0, 0, 0});
+    const std::string name = Bytes({2, 0, 5, 0, 0, 0, 'B', 'o', 'n', 'e', '1', 20, 0}), count = Bytes({6, 0, 5, 0, 0, 0, 4, 0, 0, 0});
     struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
     for (const Case& c :
          {Case{"a weight of the seventh of six vertices", Replaced(text, indices, "      0,\n      1,\n      2,\n      6;"),
@@ -685,10 +691,10 @@ TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
                Replaced(Replaced(text, indices, "      0,\n      1,\n      2,\n      50;"), "    SkinWeights {",
                         "    TextureFilename { \"x }\n    SkinWeights {"),
                "a skin weight of a vertex beyond its mesh's vertices"},
-          Case{"a binary bone named by an integer", Replaced(binary, name, bytes({3, 0, 1, 0, 0, 0})),
+          Case{"a binary bone named by an integer", Replaced(binary, name, Bytes({3, 0, 1, 0, 0, 0})),
                "of another kind where a count, an index or a name stands"},
           Case{"a binary count given as a GUID",
-               Replaced(binary, count, bytes({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 4, 0, 0, 0})),
+               Replaced(binary, count, Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 4, 0, 0, 0})),
                "of another kind where a count, an index or a name stands"}}) {
         ExpectRefused(c.file, c.what, c.reason);
     }
@@ -698,6 +704,93 @@ TEST_F(GfxXFileTest, SkinWeightsOfVerticesBeyondTheMeshAreRefused) {
                           Read{"a bone's name with a brace", Replaced(text, "\"Bone1\";", "\"Bone1}\";")}}) {
         std::shared_ptr<CGfxMesh> mesh;
         EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok) << c.what;
+    }
+}
+
+// The importer reads an object only where the object around it reads objects of that name (a texture's
+// or a normal map's file name in a material, a mesh's skin weights, ...), and takes the first token after
+// the numbers of that object for the next object's name: an object named otherwise it passes over token
+// by token, a quote among them. The check follows that, and refuses the braces the importer would take
+// otherwise than it: one between a name and its object's brace, one for a reference's name, one inside a
+// template (which the importer ends at its first closing brace) and one where a name stands.
+TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
+    const std::vector<uint8_t> text = Fixture("one_triangle.x"), binary = Fixture("one_triangle_binary.x");
+    const std::vector<uint8_t> skinned = Fixture("skinned_bend.x");
+    const std::string indices = "      0,\n      1,\n      2,\n      3;";
+    const std::vector<uint8_t> beyond = Replaced(skinned, indices, "      0,\n      1,\n      2,\n      50;");
+    const std::string colours = "        0.0;0.0;0.0;;\n        0.0;0.0;0.0;;\n";
+    const std::string header = "xof 0303txt 0032\n", binaryHeader = "xof 0303bin 0032";
+    const std::string mesh = "    MeshNormals {", binaryNormals = Bytes({1, 0, 11, 0, 0, 0}) + "MeshNormals";
+    const std::string materialFloats = Bytes({7, 0, 11, 0, 0, 0});
+    const std::string faces = Bytes({6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0});
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {
+             // To the importer the normal map's file name is one string: the weights beyond are seen.
+             Case{"a normal map's file name with a brace and a texture's name in it",
+                  Replaced(beyond, colours, colours + "        NormalmapFilename { \"x } TextureFilename { \"; }\n"),
+                  "a skin weight of a vertex beyond its mesh's vertices"},
+             Case{"the same, spelt NormalmapFileName",
+                  Replaced(beyond, colours, colours + "        NormalmapFileName { \"x } TextureFilename { \"; }\n"),
+                  "a skin weight of a vertex beyond its mesh's vertices"},
+             // After a separator where an object's name stands the importer passes over the mesh: the
+             // quote in its weights hides nothing, and the mesh after it is read.
+             Case{"a mesh passed over whose bone's name would hide the next mesh",
+                  Replaced(text, header, header + "; Mesh Hidden { 3; 0;0;0;, 0;0;0;, 0;0;0;; 1; 3;0,1,2;; "
+                                                  "SkinWeights { \"x } }\nMesh Huge { 268435455;\n// \"\n}\n"),
+                  "the count 268435455 is larger than the file"},
+             Case{"a closing brace after a name where a mesh's objects stand",
+                  Replaced(text, mesh, "    Unknown\n  }\n" + mesh), "a closing brace between an object's name"},
+             Case{"a closing brace after a number there", Replaced(text, mesh, "    5\n  }\n" + mesh),
+                  "a closing brace between an object's name"},
+             Case{"a closing brace after a third separator after the faces",
+                  Replaced(text, "    3;0,1,2;;", "    3;0,1,2;;;\n  }\n"), "a closing brace between an object's name"},
+             Case{"a binary closing brace after a name there",
+                  Replaced(binary, binaryNormals, Bytes({1, 0, 3, 0, 0, 0, 'f', 'o', 'o', 11, 0}) + binaryNormals),
+                  "a closing brace between an object's name"},
+             Case{"a reference named by a closing brace",
+                  Replaced(text, "      Material White {", "      { } }\n      Material White {"),
+                  "a reference whose name is a brace"},
+             Case{"an opening brace where an object's name stands", Replaced(text, header, header + "{ }\n"),
+                  "an opening brace where an object's name stands"},
+             Case{"a template with a brace in it",
+                  Replaced(text, header, header + "template T {\n  <3D82AB44-62DA-11CF-AB39-0020AF71E433>\n  { }\n}\n"),
+                  "an opening brace inside a template"},
+             Case{"a binary template with a brace in it",
+                  Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 10, 0, 11, 0, 11, 0})),
+                  "an opening brace inside a template"},
+             Case{"a decimal comma in a material's colour", Replaced(text, "1.000000;0.500000;", "1,5;0.500000;"),
+                  "a number written so that the importer would read it otherwise"},
+             Case{"a binary punctuation mark where a mesh's vertex count stands",
+                  Replaced(binary, Bytes({10, 0, 6, 0, 1, 0, 0, 0, 3, 0, 0, 0}), Bytes({10, 0, 12, 0, 6, 0, 1, 0, 0, 0, 3, 0, 0, 0})),
+                  "of another kind where a count, an index or a name stands"},
+             Case{"a binary list that runs on past a mesh's faces",
+                  Replaced(binary, faces, Bytes({6, 0, 6}) + faces.substr(3) + Bytes({11, 0, 11, 0})),
+                  "a binary list that runs on past the numbers read from it"},
+             Case{"a binary material's list longer than its numbers",
+                  Replaced(binary, materialFloats, Bytes({7, 0, 12, 0, 0, 0, 0, 0, 0, 0})),
+                  "a binary list that runs on past the numbers read from it"},
+             Case{"a binary name among a material's numbers",
+                  Replaced(binary, materialFloats, Bytes({1, 0, 1, 0, 0, 0, 'x'}) + materialFloats),
+                  "a binary token of another kind where a material's numbers stand"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+    }
+    struct Read { const char* what; std::vector<uint8_t> file; const char* texture; };
+    for (const Read& c : {
+             Read{"a texture's file name with a space", Replaced(text, "\"white.dds\"", "\"white map.dds\""), "white map.dds"},
+             Read{"a normal map's file name with a space and a brace",
+                  Replaced(text, "        TextureFilename {", "        NormalmapFilename { \"n } m.dds\"; }\n        TextureFilename {"),
+                  "white.dds"},
+             Read{"a template of the file's own",
+                  Replaced(text, header, header + "template T {\n  <3D82AB44-62DA-11CF-AB39-0020AF71E433>\n  DWORD n;\n  [...]\n}\n"),
+                  "white.dds"},
+             Read{"a closing brace of its own at the top", Replaced(text, header, header + "}\n"), "white.dds"},
+             Read{"the binary form with a template", Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 11, 0})),
+                  "white.dds"}}) {
+        std::shared_ptr<CGfxMesh> loaded;
+        std::vector<SGfxExtendedMaterial> read;
+        ASSERT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, &read, loaded), EGfxResult::Ok) << c.what;
+        ASSERT_EQ(read.size(), 1u) << c.what;
+        EXPECT_EQ(read[0].textureFilename, c.texture) << c.what;
     }
 }
 

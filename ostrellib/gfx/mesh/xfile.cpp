@@ -134,6 +134,7 @@ constexpr const char* kEmptyReference = "a reference whose name is a brace";
 constexpr const char* kBraceInTemplate = "an opening brace inside a template, which ends at its first closing brace";
 constexpr const char* kNumbersRunOn = "a binary list that runs on past the numbers read from it";
 constexpr const char* kNotFloat = "a binary token of another kind where a material's numbers stand";
+constexpr const char* kNumberKind = "a binary number of another kind than the importer reads there";
 
 // The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
 // states before it reads their elements, so a count beyond the file would make it allocate and fill
@@ -142,7 +143,8 @@ constexpr const char* kNotFloat = "a binary token of another kind where a materi
 // the file's size, as every element takes at least a byte; key times and packed data may be larger.
 class CXCountCheck {
 public:
-    CXCountCheck(uint64_t bound, bool binary) : m_bound(bound), m_binary(binary) {}
+    CXCountCheck(uint64_t bound, bool binary, uint32_t floatBytes = 4)
+        : m_bound(bound), m_binary(binary), m_floatBytes(floatBytes) {}
 
     // False when the object it opens in is a binary mesh whose faces are not all read yet, or when it
     // is a frame nested deeper than a hierarchy may be (the importer reads frames in frames by calling
@@ -184,6 +186,11 @@ public:
             outer.pending = false;
         }
         object.container = object.parsed && IsContainer(object.name);
+        if (m_binary && object.parsed) {
+            object.numbers2.kind = ENumber::Integer;  // a placeholder, moved on to the first run
+            NextNumbers(object.name, object.numbers2);
+            object.numbers2.followed = object.numbers2.kind != ENumber::None;
+        }
         m_objects.push_back(std::move(object));
         return true;
     }
@@ -237,11 +244,57 @@ public:
         object.pendingName = kind == EToken::Name ? name : std::string();
         object.pendingKnown = kind == EToken::Name && KnownChild(object, name);
     }
+    // A number token of the binary form where the importer reads the open object's numbers: an integer,
+    // or a list of integers or floats. The importer takes the first word of any token that starts a run
+    // of its own for a single number of the kind it reads; it reads a list's count as the number where
+    // the list is of the other kind. A single integer it reads as a float of the file's size.
+    enum class ENumberToken { Integer, IntegerList, FloatList };
+    enum class ENumber { None, Integer, Float };
+    bool NumberToken(ENumberToken token) {
+        if (m_objects.empty()) return true;
+        SNumbers& n = m_objects.back().numbers2;
+        if (n.kind == ENumber::None) return true;  // all read: a token to the importer
+        const bool fits = n.kind == ENumber::Integer ? token != ENumberToken::FloatList
+                          : token == ENumberToken::Integer ? m_floatBytes == 4
+                                                           : token == ENumberToken::FloatList;
+        return fits || (m_outOfStep = kNumberKind, false);
+    }
+    // Whether the importer reads the open object's numbers still, where the check follows them.
+    bool NumbersDue() const { return !m_objects.empty() && m_objects.back().numbers2.kind != ENumber::None; }
+    // False for a token other than a number where the importer reads one of the open object's numbers
+    // (after the bone's name of skin weights): it would take the token's first word for the number's.
+    bool NotANumber() {
+        if (m_objects.empty()) return true;
+        const SObject& object = m_objects.back();
+        if (object.numbers2.kind == ENumber::None || (object.name == "SkinWeights" && !object.named)) return true;
+        return m_outOfStep = kNumberKind, false;
+    }
+    // Numbers of a binary token, all of one kind, in the order read (the values of integers): false when
+    // they run on past the object's numbers in their list (the importer would read the rest as tokens),
+    // or where a float of a list stands for an integer (or the file's floats are of another size).
+    bool Numbers(ENumber kind, uint64_t count, uint64_t value = 0) {
+        if (m_objects.empty()) return true;
+        SObject& object = m_objects.back();
+        SNumbers& n = object.numbers2;
+        if (!n.followed) return true;
+        while (count > 0) {
+            if (n.kind == ENumber::None) return m_outOfStep = kNumbersRunOn, false;
+            if (n.kind != kind && (kind == ENumber::Float || m_floatBytes != 4)) return m_outOfStep = kNumberKind, false;
+            const uint64_t taken = std::min(count, n.left);
+            n.left -= taken, count -= taken;
+            if (kind == ENumber::Integer) Counts(object.name, n, value);  // one at a time
+            NextNumbers(object.name, n);
+        }
+        return true;
+    }
     // An integer of the file (negative ones as the 32-bit words Assimp takes them for).
     bool Integer(uint64_t value) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
-        if (m_binary && object.name == "Material" && object.parsed) ++object.numbers;  // read as a float
+        // The importer would read an integer among a material's numbers as a float of the file's size,
+        // eight bytes in a file of doubles.
+        if (m_binary && object.name == "Material" && object.parsed && object.numbers < kMaterialNumbers)
+            return m_outOfStep = kNotFloat, false;
         if (object.integers == 0) object.first = value;
         if (object.integers == 1) object.first2 = value;
         if (object.integers == 1 && !Aligned(object, true)) return m_misaligned = true, false;
@@ -468,6 +521,78 @@ public:
 
 private:
     static constexpr uint64_t kMaterialNumbers = 11;  // a colour, a power and two colours
+    // The numbers the importer reads of an object of the binary form, run by run: the kind of the run
+    // under way and how many of it are left (kind None: all read, or an object whose numbers the check
+    // does not follow), the next run's step, the step of the run under way, and the counts read so far.
+    struct SNumbers {
+        ENumber kind = ENumber::None;
+        uint64_t left = 0;
+        uint32_t step = 0, at = 0;
+        uint64_t count = 0, loops = 0;
+        bool followed = false;
+    };
+    struct SRun { ENumber kind; uint64_t length; };
+    // The run at the object's next step, as the importer reads its numbers one after another.
+    static SRun NextRun(const std::string& name, SNumbers& n) {
+        constexpr ENumber I = ENumber::Integer, F = ENumber::Float;
+        const uint32_t step = n.at = n.step++;
+        const SRun none{ENumber::None, 0};
+        if (name == "Mesh" || name == "MeshNormals") {
+            // The vector count, the vectors, the face count, then each face's corner count and corners.
+            if (step < 3) return step == 0 ? SRun{I, 1} : step == 1 ? SRun{F, 3 * n.count} : SRun{I, 1};
+            if (step % 2 == 1) return n.loops == 0 ? none : SRun{I, 1};
+            return {I, n.count};
+        }
+        if (name == "MeshTextureCoords") return step == 0 ? SRun{I, 1} : step == 1 ? SRun{F, 2 * n.count} : none;
+        if (name == "MeshVertexColors") {  // the count, then each colour's vertex and its four floats
+            if (step == 0) return {I, 1};
+            if (step % 2 == 1) return n.loops == 0 ? none : SRun{I, 1};
+            return {F, 4};
+        }
+        if (name == "MeshMaterialList") return step < 2 ? SRun{I, 1} : step == 2 ? SRun{I, n.count} : none;
+        if (name == "Material") return step == 0 ? SRun{F, kMaterialNumbers} : none;
+        if (name == "FrameTransformMatrix") return step == 0 ? SRun{F, 16} : none;
+        if (name == "XSkinMeshHeader") return step == 0 ? SRun{I, 3} : none;
+        if (name == "AnimTicksPerSecond") return step == 0 ? SRun{I, 1} : none;
+        if (name == "SkinWeights") {  // after the bone's name: the count, the vertices, the weights, a matrix
+            const SRun runs[] = {{I, 1}, {I, n.count}, {F, n.count}, {F, 16}};
+            return step < 4 ? runs[step] : none;
+        }
+        if (name == "AnimationKey") {  // the type, the key count, then each key's time, value count and values
+            if (step < 2) return {I, 1};
+            const uint32_t place = (step - 2) % 3;
+            if (place == 0) return n.loops == 0 ? none : SRun{I, 1};
+            return place == 1 ? SRun{I, 1} : SRun{F, n.count};
+        }
+        return none;
+    }
+    // An integer read at the run under way: the counts the later runs are made of.
+    static void Counts(const std::string& name, SNumbers& n, uint64_t value) {
+        const uint32_t at = n.at;
+        if (name == "Mesh" || name == "MeshNormals") {
+            if (at == 0) n.count = value;
+            if (at == 2) n.loops = value;
+            if (at >= 3 && at % 2 == 1) n.count = value, --n.loops;
+        } else if (name == "MeshTextureCoords" || name == "SkinWeights") {
+            if (at == 0) n.count = value;
+        } else if (name == "MeshVertexColors") {
+            if (at == 0) n.loops = value;
+            else if (at % 2 == 1) --n.loops;
+        } else if (name == "MeshMaterialList") {
+            if (at == 1) n.count = value;
+        } else if (name == "AnimationKey") {
+            if (at == 1) n.loops = value;
+            if (at >= 2 && (at - 2) % 3 == 0) --n.loops;
+            if (at >= 2 && (at - 2) % 3 == 1) n.count = value;
+        }
+    }
+    // Moves the object's numbers on to a run with numbers left, or to their end.
+    static void NextNumbers(const std::string& name, SNumbers& n) {
+        while (n.kind != ENumber::None && n.left == 0) {
+            const SRun run = NextRun(name, n);
+            n.kind = run.kind, n.left = run.length;
+        }
+    }
     struct SObject {
         std::string name;
         uint32_t integers = 0, materials = 0;
@@ -480,6 +605,7 @@ private:
         bool dataEnded = false, pending = false, pendingKnown = false;
         uint32_t ownSeparators = 0;
         std::string pendingName;
+        SNumbers numbers2;  // of the binary form: the numbers the importer reads of it
         uint64_t first = 0, floats = 0, numbers = 0;
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
@@ -588,6 +714,7 @@ private:
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
     bool m_cornerBeyond = false, m_nameAmongNumbers = false, m_tooDeep = false, m_readOtherwise = false;
     bool m_afterName = false, m_notInteger = false, m_weightBeyond = false;
+    uint32_t m_floatBytes;
     uint32_t m_frames = 0;  // frames open around the next object
     std::vector<std::vector<bool>> m_keyed;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
@@ -748,7 +875,7 @@ enum EXToken : uint16_t {
 // The binary form: every token known and within the file, every counted integer within bounds.
 bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std::string& reason,
                      std::vector<std::vector<bool>>& keyed) {
-    CXCountCheck check(bytes.size(), true);
+    CXCountCheck check(bytes.size(), true, floatBytes);
     size_t at = 16;
     auto left = [&]() { return bytes.size() - at; };
     auto dword = [&]() {
@@ -772,7 +899,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             const std::string text(bytes.begin() + at, bytes.begin() + at + length);
             if (text == "{" || text == "}" || text == ";" || text == ",") return reason = kPunctuationName, false;
             check.Token(CXCountCheck::EToken::Name, text);
-            if (!check.NonInteger(CXCountCheck::ENonInteger::Name)) return reason = Refusal(check), false;
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Name) || !check.NotANumber()) return reason = Refusal(check), false;
             check.Named();
             // A string is a name to it too ("Material" in quotes opens a material).
             if (lastName.empty()) lastName = text;
@@ -784,11 +911,15 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (left() < 4) break;
             check.Token(CXCountCheck::EToken::Other);
             check.Stray();
-            if (!check.Integer(dword())) return reason = Refusal(check), false;
+            const uint32_t value = dword();
+            const bool due = check.NumbersDue();
+            if (!check.Integer(value) || !check.NumberToken(CXCountCheck::ENumberToken::Integer) ||
+                (due && !check.Numbers(CXCountCheck::ENumber::Integer, 1, value)))
+                return reason = Refusal(check), false;
         } else if (token == XGuid) {
             if (left() < 16) break;
             check.Token(CXCountCheck::EToken::Other);
-            if (!check.NonInteger(CXCountCheck::ENonInteger::Guid)) return reason = Refusal(check), false;
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Guid) || !check.NotANumber()) return reason = Refusal(check), false;
             check.Stray();
             at += 16;
         } else if (token == XIntegerList || token == XFloatList) {
@@ -802,8 +933,12 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
             if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {
-                if (!check.NonInteger(CXCountCheck::ENonInteger::FloatList)) return reason = Refusal(check), false;
+                if (!check.NonInteger(CXCountCheck::ENonInteger::FloatList) ||
+                    !check.NumberToken(CXCountCheck::ENumberToken::FloatList))
+                    return reason = Refusal(check), false;
+                const bool due = check.NumbersDue();
                 if (!check.Floats(count)) return reason = check.OutOfStep() ? check.OutOfStep() : kListLength, false;
+                if (due && !check.Numbers(CXCountCheck::ENumber::Float, count)) return reason = Refusal(check), false;
                 at += count * size;
                 continue;
             }
@@ -811,10 +946,14 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // The importer reads the numbers of a list after an object's own numbers as tokens of their
             // own, braces among them.
             const bool beforeIndicesEnd = !check.PastIndices(), beforeNumbersEnd = !check.NumbersRead();
+            const bool due = check.NumbersDue();  // else the list is a token of its own to the importer
             for (uint64_t i = 0; i < count; ++i) {
                 if (beforeIndicesEnd && check.PastIndices()) return reason = kIndicesRunOn, false;
                 if (beforeNumbersEnd && check.NumbersRead()) return reason = kNumbersRunOn, false;
-                if (!check.Integer(dword())) return reason = Refusal(check), false;
+                const uint32_t value = dword();
+                if (!check.Integer(value) || (i == 0 && !check.NumberToken(CXCountCheck::ENumberToken::IntegerList)) ||
+                    (due && !check.Numbers(CXCountCheck::ENumber::Integer, 1, value)))
+                    return reason = Refusal(check), false;
             }
         } else if (token == XOpenBrace) {
             if (!check.Open(lastName)) return reason = Refusal(check), false;
@@ -834,7 +973,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // takes "foo ( {" for an object "foo" it does not know. Where a number stands it would take
             // the four bytes after it for the number.
             check.Token(CXCountCheck::EToken::Other);
-            if (!check.NonInteger(CXCountCheck::ENonInteger::Mark)) return reason = Refusal(check), false;
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Mark) || !check.NotANumber()) return reason = Refusal(check), false;
             check.Stray();
         } else {
             return reason = "an unknown token " + std::to_string(token), false;

@@ -721,7 +721,9 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
     const std::string colours = "        0.0;0.0;0.0;;\n        0.0;0.0;0.0;;\n";
     const std::string header = "xof 0303txt 0032\n", binaryHeader = "xof 0303bin 0032";
     const std::string mesh = "    MeshNormals {", binaryNormals = Bytes({1, 0, 11, 0, 0, 0}) + "MeshNormals";
-    const std::string materialFloats = Bytes({7, 0, 11, 0, 0, 0});
+    const std::string materialFloats = Bytes({7, 0, 11, 0, 0, 0}), matrixFloats = Bytes({7, 0, 16, 0, 0, 0});
+    const std::vector<uint8_t> skinnedBinary = Fixture("skinned_bend_binary.x");
+    const std::string skinHeader = Bytes({6, 0, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0});
     const std::string faces = Bytes({6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0});
     struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
     for (const Case& c : {
@@ -771,7 +773,23 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   "a binary list that runs on past the numbers read from it"},
              Case{"a binary name among a material's numbers",
                   Replaced(binary, materialFloats, Bytes({1, 0, 1, 0, 0, 0, 'x'}) + materialFloats),
-                  "a binary token of another kind where a material's numbers stand"}}) {
+                  "a binary token of another kind where a material's numbers stand"},
+             Case{"a binary integer among a material's numbers",
+                  Replaced(binary, materialFloats, Bytes({3, 0, 0, 0, 0x80, 0x3F}) + materialFloats),
+                  "a binary token of another kind where a material's numbers stand"},
+             // The importer reads the header's three numbers and takes the fourth's bytes for a closing
+             // brace and what follows: the weights after it would be the mesh's while the check saw them
+             // in the header.
+             Case{"a binary list that runs on past a skin header's numbers",
+                  Replaced(skinnedBinary, skinHeader, Bytes({6, 0, 4, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 11, 0, 0, 0})),
+                  "a binary list that runs on past the numbers read from it"},
+             // It would read the list's count as the first float of the frame's matrix.
+             Case{"a binary integer list where a matrix's floats stand",
+                  Replaced(binary, matrixFloats, Bytes({6, 0, 1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 15, 0, 0, 0})),
+                  "a binary number of another kind than the importer reads there"},
+             Case{"a binary name where a matrix's floats stand",
+                  Replaced(binary, matrixFloats, Bytes({1, 0, 1, 0, 0, 0, 'x'}) + matrixFloats),
+                  "a binary number of another kind than the importer reads there"}}) {
         ExpectRefused(c.file, c.what, c.reason);
     }
     struct Read { const char* what; std::vector<uint8_t> file; const char* texture; };

@@ -131,6 +131,7 @@ void WriteVertex(const aiMesh& mesh, unsigned v, const SGfxXMeshPart& part, cons
 constexpr const char* kCloseBeforeOpen = "a closing brace between an object's name and its opening brace";
 constexpr const char* kOpenWithoutName = "an opening brace where an object's name stands";
 constexpr const char* kEmptyReference = "a reference whose name is a brace";
+constexpr const char* kTemplateWithoutGuid = "a template that closes before its GUID";
 constexpr const char* kBraceInTemplate = "an opening brace inside a template, which ends at its first closing brace";
 constexpr const char* kNumbersRunOn = "a binary list that runs on past the numbers read from it";
 constexpr const char* kNotFloat = "a binary token of another kind where a material's numbers stand";
@@ -186,7 +187,9 @@ public:
             outer.pending = false;
         }
         object.container = object.parsed && IsContainer(object.name);
-        if (m_binary && object.parsed) {
+        // Followed in every object of those names, read or not: the importer reads the numbers of those
+        // it reads, and passes over the others' lists whole.
+        if (m_binary) {
             object.numbers2.kind = ENumber::Integer;  // a placeholder, moved on to the first run
             NextNumbers(object.name, object.numbers2);
             object.numbers2.followed = object.numbers2.kind != ENumber::None;
@@ -203,6 +206,8 @@ public:
         // it for the name.
         if (closed.container && closed.pending) return m_outOfStep = kCloseBeforeOpen, false;
         if (closed.reference && !closed.referenceNamed) return m_outOfStep = kEmptyReference, false;
+        // A template's first token is its GUID to the importer, which it reads whatever it is.
+        if (closed.parsed && closed.name == "template" && !closed.referenceNamed) return m_outOfStep = kTemplateWithoutGuid, false;
         if (m_objects.empty()) return true;  // a closing brace of its own at the top, which it passes over
         const SObject& object = m_objects.back();
         if (!FacesRead(object)) return m_facesShort = true, false;
@@ -229,7 +234,7 @@ public:
     enum class EToken { Name, Semicolon, Comma, Other };
     void Token(EToken kind, const std::string& name = {}) {
         SObject& object = Top();
-        if (object.reference) object.referenceNamed = true;
+        if (object.reference || object.name == "template") object.referenceNamed = true;
         if (!object.container || !DataDone(object)) return;
         if (!object.dataEnded) object.dataEnded = true, object.ownSeparators = OwnSeparators(object);
         const bool separator = kind == EToken::Semicolon || kind == EToken::Comma;
@@ -599,7 +604,8 @@ private:
         // Whether the importer reads the object (else it passes over its tokens up to its closing
         // brace, as one it does not know), whether it reads objects in it, and whether it is a
         // reference ("{ Name }") and has its name.
-        bool parsed = false, container = false, reference = false, referenceNamed = false;
+        bool parsed = false, container = false, reference = false;
+        bool referenceNamed = false;  // a reference's name read, or a template's GUID
         // Of a container: whether its own numbers are read (with the separators they end with, still
         // to come), and the token the importer takes for the next object's name, if read yet.
         bool dataEnded = false, pending = false, pendingKnown = false;
@@ -773,6 +779,8 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
     CXCountCheck check(bytes.size(), false);
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
     const char* end = reinterpret_cast<const char*>(bytes.data()) + bytes.size();
+    // The importer passes over the rest of the header's line, up to either line end.
+    while (p < end && *p != '\n' && *p != '\r') ++p;
     auto delimiter = [](char c) { return c == ';' || c == ',' || c == '{' || c == '}'; };
     std::string lastName;
     while (p < end) {
@@ -963,10 +971,16 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             lastName.clear();
         } else if (token == 31) {
             check.Token(CXCountCheck::EToken::Name, "template");
-            lastName = "template";  // a template's own name is no object's, as in the text form
+            // The word names the object only where it comes first ("Mesh template {" is a mesh named
+            // "template"); a template's own name is no object's, as in the text form.
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Mark) || !check.NotANumber()) return reason = Refusal(check), false;
+            if (lastName.empty()) lastName = "template";
         } else if (token == 19 || token == 20) {
             // A comma or a semicolon ends no name, as in the text form.
             check.Token(token == 19 ? CXCountCheck::EToken::Comma : CXCountCheck::EToken::Semicolon);
+            // Where a number stands the importer takes the separator for a number's mark and the next
+            // four bytes for the number; it is the bone's name of skin weights that have none yet.
+            if (!check.NonInteger(CXCountCheck::ENonInteger::Mark) || !check.NotANumber()) return reason = Refusal(check), false;
             check.Separator(token == 19);
         } else if ((token >= 12 && token <= 18) || (token >= 40 && token <= 53)) {
             // A punctuation mark or a type word after a name leaves the name the object's: the importer
@@ -1003,11 +1017,15 @@ size_t FrameMentions(const std::vector<uint8_t>& bytes) {
 // animations keyed by matrices (see CXCountCheck::MatrixKeyedChannels).
 bool CountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::vector<std::vector<bool>>& keyed) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), "xof ", 4) != 0) return reason = "no X file header", false;
-    const std::string format(bytes.begin() + 8, bytes.begin() + 12), floats(bytes.begin() + 12, bytes.begin() + 16);
+    const std::string format(bytes.begin() + 8, bytes.begin() + 12);
     if (format != "txt " && format != "bin ")
         return reason = "a format that is neither text, binary nor compressed", false;
-    if (format == "txt " ? !TextCountsFit(bytes, reason, keyed)
-                         : !BinaryCountsFit(bytes, floats == "0064" ? 8 : 4, reason, keyed))
+    // The importer reads the float size as four digits whatever the characters are ("005>" is 64), and
+    // knows 32 and 64.
+    uint32_t floatBits = 0;
+    for (size_t at = 12; at < 16; ++at) floatBits = floatBits * 10 + (uint32_t{bytes[at]} - 48);
+    if (format == "bin " && floatBits != 32 && floatBits != 64) return reason = "a float size other than 32 or 64", false;
+    if (format == "txt " ? !TextCountsFit(bytes, reason, keyed) : !BinaryCountsFit(bytes, floatBits / 8, reason, keyed))
         return false;
     if (FrameMentions(bytes) > kMaxFrameMentions)
         return reason = "\"Frame\" written more than " + std::to_string(kMaxFrameMentions) + " times", false;

@@ -757,6 +757,25 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
              Case{"a template with a brace in it",
                   Replaced(text, header, header + "template T {\n  <3D82AB44-62DA-11CF-AB39-0020AF71E433>\n  { }\n}\n"),
                   "an opening brace inside a template"},
+             Case{"a template that closes before its GUID", Replaced(text, header, header + "template T {\n}\n"),
+                  "a template that closes before its GUID"},
+             Case{"a binary template that closes before its GUID",
+                  Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 11, 0})),
+                  "a template that closes before its GUID"},
+             // The word names a mesh "template" there: the mesh's vertex count is checked.
+             Case{"a binary mesh named by the template word",
+                  Replaced(Replaced(binary, Bytes({1, 0, 12, 0, 0, 0}) + "TriangleMesh", Bytes({31, 0})),
+                           Bytes({10, 0, 6, 0, 1, 0, 0, 0, 3, 0, 0, 0}), Bytes({10, 0, 6, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F})),
+                  "a count larger than the file"},
+             // The importer passes over the rest of the header's line: the string there hides nothing.
+             Case{"a texture's file name on the header's line",
+                  Replaced(text, header, "xof 0303txt 0032 Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                                         "TextureFilename { \"\nMesh Huge { 268435455;\n// \"\n}\n"),
+                  "the count 268435455 is larger than the file"},
+             Case{"a binary semicolon where a matrix's float stands",
+                  Replaced(binary, matrixFloats, Bytes({20, 0}) + matrixFloats),
+                  "a binary number of another kind than the importer reads there"},
+             Case{"a binary float size of 16", Patched(binary, 12, 0x36313030, 4), "a float size other than 32 or 64"},
              Case{"a binary template with a brace in it",
                   Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 10, 0, 11, 0, 11, 0})),
                   "an opening brace inside a template"},
@@ -802,8 +821,14 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   Replaced(text, header, header + "template T {\n  <3D82AB44-62DA-11CF-AB39-0020AF71E433>\n  DWORD n;\n  [...]\n}\n"),
                   "white.dds"},
              Read{"a closing brace of its own at the top", Replaced(text, header, header + "}\n"), "white.dds"},
-             Read{"the binary form with a template", Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 11, 0})),
-                  "white.dds"}}) {
+             Read{"the binary form with a template",
+                  Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 5, 0}) +
+                                                     std::string(16, '\x11') + Bytes({40, 0, 1, 0, 1, 0, 0, 0, 'n', 20, 0, 11, 0})),
+                  "white.dds"},
+             // The importer reads the float size digit by digit whatever the characters are.
+             Read{"a binary file of doubles whose float size is written 005>", Patched(Fixture("one_triangle_binary64.x"), 12, 0x3E353030, 4),
+                  "white.dds"},
+             Read{"more on the header's line", Replaced(text, header, "xof 0303txt 0032 Frame Junk {\n"), "white.dds"}}) {
         std::shared_ptr<CGfxMesh> loaded;
         std::vector<SGfxExtendedMaterial> read;
         ASSERT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, &read, loaded), EGfxResult::Ok) << c.what;

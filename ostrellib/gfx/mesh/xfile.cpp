@@ -274,6 +274,13 @@ public:
         if (object.numbers2.kind == ENumber::None || (object.name == "SkinWeights" && !object.named)) return true;
         return m_outOfStep = kNumberKind, false;
     }
+    // False for a binary brace where the importer reads a number of the open object or the bone's name of
+    // skin weights.
+    bool NotABrace() {
+        if (!m_objects.empty() && m_objects.back().name == "SkinWeights" && !m_objects.back().named)
+            return m_notInteger = true, false;
+        return NotANumber();
+    }
     // Numbers of a binary token, all of one kind, in the order read (the values of integers): false when
     // they run on past the object's numbers in their list (the importer would read the rest as tokens),
     // or where a float of a list stands for an integer (or the file's floats are of another size).
@@ -964,10 +971,12 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
                     return reason = Refusal(check), false;
             }
         } else if (token == XOpenBrace) {
+            // Where a number or a bone's name stands the importer takes a brace for them.
+            if (!check.NotABrace()) return reason = Refusal(check), false;
             if (!check.Open(lastName)) return reason = Refusal(check), false;
             lastName.clear();
         } else if (token == XCloseBrace) {
-            if (!check.Close()) return reason = Refusal(check), false;
+            if (!check.NotABrace() || !check.Close()) return reason = Refusal(check), false;
             lastName.clear();
         } else if (token == 31) {
             check.Token(CXCountCheck::EToken::Name, "template");

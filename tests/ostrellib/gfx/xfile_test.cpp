@@ -772,6 +772,13 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   Replaced(text, header, "xof 0303txt 0032 Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
                                          "TextureFilename { \"\nMesh Huge { 268435455;\n// \"\n}\n"),
                   "the count 268435455 is larger than the file"},
+             Case{"a binary closing brace where a matrix's float stands",
+                  Replaced(binary, matrixFloats, Bytes({11, 0}) + matrixFloats),
+                  "a binary number of another kind than the importer reads there"},
+             Case{"a binary closing brace for a bone's name",
+                  Replaced(skinnedBinary, Bytes({2, 0, 5, 0, 0, 0, 'B', 'o', 'n', 'e', '1'}),
+                           Bytes({11, 0, 2, 0, 5, 0, 0, 0, 'B', 'o', 'n', 'e', '1'})),
+                  "of another kind where a count, an index or a name stands"},
              Case{"a binary semicolon where a matrix's float stands",
                   Replaced(binary, matrixFloats, Bytes({20, 0}) + matrixFloats),
                   "a binary number of another kind than the importer reads there"},

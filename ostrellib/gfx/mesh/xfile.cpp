@@ -134,7 +134,6 @@ constexpr const char* kEmptyReference = "a reference whose name is a brace";
 constexpr const char* kTemplateWithoutGuid = "a template that closes before its GUID";
 constexpr const char* kBraceInTemplate = "an opening brace inside a template, which ends at its first closing brace";
 constexpr const char* kNumbersRunOn = "a binary list that runs on past the numbers read from it";
-constexpr const char* kNotFloat = "a binary token of another kind where a material's numbers stand";
 constexpr const char* kNumberKind = "a binary number of another kind than the importer reads there";
 
 // The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
@@ -190,9 +189,9 @@ public:
         // Followed in every object of those names, read or not: the importer reads the numbers of those
         // it reads, and passes over the others' lists whole.
         if (m_binary) {
-            object.numbers2.kind = ENumber::Integer;  // a placeholder, moved on to the first run
-            NextNumbers(object.name, object.numbers2);
-            object.numbers2.followed = object.numbers2.kind != ENumber::None;
+            object.runs.kind = ENumber::Integer;  // a placeholder, moved on to the first run
+            NextNumbers(object.name, object.runs);
+            object.runs.followed = object.runs.kind != ENumber::None;
         }
         m_objects.push_back(std::move(object));
         return true;
@@ -257,7 +256,7 @@ public:
     enum class ENumber { None, Integer, Float };
     bool NumberToken(ENumberToken token) {
         if (m_objects.empty()) return true;
-        SNumbers& n = m_objects.back().numbers2;
+        SNumbers& n = m_objects.back().runs;
         if (n.kind == ENumber::None) return true;  // all read: a token to the importer
         const bool fits = n.kind == ENumber::Integer ? token != ENumberToken::FloatList
                           : token == ENumberToken::Integer ? m_floatBytes == 4
@@ -265,13 +264,13 @@ public:
         return fits || (m_outOfStep = kNumberKind, false);
     }
     // Whether the importer reads the open object's numbers still, where the check follows them.
-    bool NumbersDue() const { return !m_objects.empty() && m_objects.back().numbers2.kind != ENumber::None; }
+    bool NumbersDue() const { return !m_objects.empty() && m_objects.back().runs.kind != ENumber::None; }
     // False for a token other than a number where the importer reads one of the open object's numbers
     // (after the bone's name of skin weights): it would take the token's first word for the number's.
     bool NotANumber() {
         if (m_objects.empty()) return true;
         const SObject& object = m_objects.back();
-        if (object.numbers2.kind == ENumber::None || (object.name == "SkinWeights" && !object.named)) return true;
+        if (object.runs.kind == ENumber::None || (object.name == "SkinWeights" && !object.named)) return true;
         return m_outOfStep = kNumberKind, false;
     }
     // False for a binary brace where the importer reads a number of the open object or the bone's name of
@@ -287,7 +286,7 @@ public:
     bool Numbers(ENumber kind, uint64_t count, uint64_t value = 0) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
-        SNumbers& n = object.numbers2;
+        SNumbers& n = object.runs;
         if (!n.followed) return true;
         while (count > 0) {
             if (n.kind == ENumber::None) return m_outOfStep = kNumbersRunOn, false;
@@ -303,10 +302,6 @@ public:
     bool Integer(uint64_t value) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
-        // The importer would read an integer among a material's numbers as a float of the file's size,
-        // eight bytes in a file of doubles.
-        if (m_binary && object.name == "Material" && object.parsed && object.numbers < kMaterialNumbers)
-            return m_outOfStep = kNotFloat, false;
         if (object.integers == 0) object.first = value;
         if (object.integers == 1) object.first2 = value;
         if (object.integers == 1 && !Aligned(object, true)) return m_misaligned = true, false;
@@ -396,12 +391,6 @@ public:
     bool Floats(uint64_t count) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
-        if (object.name == "Material" && object.parsed && object.numbers < kMaterialNumbers) {
-            // The importer reads a material's numbers from one list after another; what is left of a
-            // list past them it would read as tokens.
-            if (count > kMaterialNumbers - object.numbers) return m_outOfStep = kNumbersRunOn, false;
-            object.numbers += count;
-        }
         object.floats += count;
         if (object.integers >= 2 && count > 0 && PerVertex(object) != 0) return false;  // floats past the faces
         return Aligned(object, false);
@@ -457,10 +446,6 @@ public:
     bool NonInteger(ENonInteger token) {
         if (m_objects.empty() || !m_binary) return true;
         const SObject& object = m_objects.back();
-        // A material's numbers are floats that the importer reads from float lists or single numbers;
-        // of any other token it would take the next four bytes for one.
-        if (object.name == "Material" && object.parsed && object.numbers < kMaterialNumbers)
-            return token == ENonInteger::FloatList || (m_outOfStep = kNotFloat, false);
         if (token == ENonInteger::IntegerList) return true;
         if (HasFaces(object)) {
             if (FacesRead(object)) return true;
@@ -618,7 +603,7 @@ private:
         bool dataEnded = false, pending = false, pendingKnown = false;
         uint32_t ownSeparators = 0;
         std::string pendingName;
-        SNumbers numbers2;  // of the binary form: the numbers the importer reads of it
+        SNumbers runs;  // of the binary form: the numbers the importer reads of it
         uint64_t first = 0, floats = 0, numbers = 0;
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
@@ -671,7 +656,7 @@ private:
     bool DataDone(const SObject& object) const {
         if (object.name == "Mesh") return m_binary ? object.integers >= 2 && FacesRead(object) : TextFacesRead(object);
         if (object.name == "MeshMaterialList") return object.integers >= 2 && object.integers >= 2 + object.first2;
-        if (object.name == "Material") return object.numbers >= kMaterialNumbers;
+        if (object.name == "Material") return m_binary ? object.runs.kind == ENumber::None : object.numbers >= kMaterialNumbers;
         return true;
     }
     // The separators after a container's own numbers that the importer reads with them (the text form's:

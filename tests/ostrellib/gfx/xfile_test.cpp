@@ -799,10 +799,15 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   "a binary list that runs on past the numbers read from it"},
              Case{"a binary name among a material's numbers",
                   Replaced(binary, materialFloats, Bytes({1, 0, 1, 0, 0, 0, 'x'}) + materialFloats),
-                  "a binary token of another kind where a material's numbers stand"},
+                  "a binary number of another kind than the importer reads there"},
+             // The importer reads a single integer as a float of the file's size: one more of the 32-bit
+             // floats, and eight bytes in a file of doubles.
              Case{"a binary integer among a material's numbers",
                   Replaced(binary, materialFloats, Bytes({3, 0, 0, 0, 0x80, 0x3F}) + materialFloats),
-                  "a binary token of another kind where a material's numbers stand"},
+                  "a binary list that runs on past the numbers read from it"},
+             Case{"a binary integer among a material's numbers in a file of doubles",
+                  Replaced(Fixture("one_triangle_binary64.x"), materialFloats, Bytes({3, 0, 0, 0, 0x80, 0x3F}) + materialFloats),
+                  "a binary number of another kind than the importer reads there"},
              // The importer reads the header's three numbers and takes the fourth's bytes for a closing
              // brace and what follows: the weights after it would be the mesh's while the check saw them
              // in the header.

@@ -256,7 +256,9 @@ bool CCountry::CheckRulerDeath() {
     CCurrentGameState& state = GetCurrentGameState();
     const CZAMDate today = state.GetCurrentDate();
     CMonarch& ruler = GetMonarch();
-    if (m_rulerDate == CZAMDate()) {
+    // The undated reign start, made once: every country asks it every day.
+    static const CZAMDate undated;
+    if (m_rulerDate == undated) {
         // A ruler whose change the history lacks (or holds undated) is looked for once, not daily:
         // again only for another ruler or after the histories' rulers were edited. A search that
         // found a start is not kept (the start may be forgotten while the ruler stays). A union
@@ -271,7 +273,7 @@ bool CCountry::CheckRulerDeath() {
             last.edits != edits) {
             FindMonarchDate(m_rulerDate, ruler, m_history);
             m_reignSearch = {};
-            if (m_rulerDate == CZAMDate() &&
+            if (m_rulerDate == undated &&
                 (CReferenceObject::FindById(id) == &ruler || !NamesAUnionPartner(m_history)))
                 m_reignSearch = {&ruler, id.type, id.id, edits, true};
         }

@@ -134,6 +134,10 @@ constexpr const char* kEmptyReference = "a reference whose name is a brace";
 constexpr const char* kTemplateWithoutGuid = "a template that closes before its GUID";
 constexpr const char* kBraceInTemplate = "an opening brace inside a template, which ends at its first closing brace";
 constexpr const char* kNumbersRunOn = "a binary list that runs on past the numbers read from it";
+constexpr const char* kSecondList = "a mesh with a second material list";
+constexpr uint32_t kMaxParsedObjects = 32768, kMaxMaterials = 4096;
+constexpr const char* kTooManyObjects = "more than 32768 objects";
+constexpr const char* kTooManyMaterials = "more than 4096 materials and references to them";
 constexpr const char* kNumberKind = "a binary number of another kind than the importer reads there";
 
 // The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
@@ -186,6 +190,17 @@ public:
             outer.pending = false;
         }
         object.container = object.parsed && IsContainer(object.name);
+        if (object.parsed) {
+            // The importer adds a second material list's face indices to the mesh's first, and then reads
+            // faces past the mesh's own for them.
+            if (object.name == "MeshMaterialList" && outer.lists++ > 0) return m_outOfStep = kSecondList, false;
+            // Each object it reads costs it a kilobyte or more (a name's string), a material seven, and it
+            // looks every reference up among every material: a file of a few kilobytes, inflated, could
+            // hold hundreds of thousands.
+            if (++m_parsedObjects > kMaxParsedObjects) return m_outOfStep = kTooManyObjects, false;
+            if ((object.reference || object.name == "Material") && ++m_materialsAndReferences > kMaxMaterials)
+                return m_outOfStep = kTooManyMaterials, false;
+        }
         // Followed in every object of those names, read or not: the importer reads the numbers of those
         // it reads, and passes over the others' lists whole.
         if (m_binary) {
@@ -603,6 +618,7 @@ private:
         bool dataEnded = false, pending = false, pendingKnown = false;
         uint32_t ownSeparators = 0;
         std::string pendingName;
+        uint32_t lists = 0;  // of a mesh: the material lists read in it
         SNumbers runs;  // of the binary form: the numbers the importer reads of it
         uint64_t first = 0, floats = 0, numbers = 0;
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
@@ -713,6 +729,7 @@ private:
     bool m_cornerBeyond = false, m_nameAmongNumbers = false, m_tooDeep = false, m_readOtherwise = false;
     bool m_afterName = false, m_notInteger = false, m_weightBeyond = false;
     uint32_t m_floatBytes;
+    uint32_t m_parsedObjects = 0, m_materialsAndReferences = 0;
     uint32_t m_frames = 0;  // frames open around the next object
     std::vector<std::vector<bool>> m_keyed;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
@@ -1041,6 +1058,7 @@ bool KeyKindsFit(const aiScene& scene, const std::vector<std::vector<bool>>& key
 // blocks before it. They are inflated here, within the sizes they declare and a ceiling, and handed on
 // uncompressed, so that the count check reads every byte the importer does.
 constexpr uint32_t kMaxInflatedX = 64u << 20;
+constexpr uint32_t kMaxInflation = 64;  // writers' files inflate to a few times their size
 
 bool IsCompressedX(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 16 && std::memcmp(bytes.data(), "xof ", 4) == 0 &&
@@ -1056,6 +1074,12 @@ bool InflatedX(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& plain, s
     if (total > kMaxInflatedX)
         return reason = "a compressed file of " + std::to_string(total) + " bytes, more than the " +
                         std::to_string(kMaxInflatedX) + " a compressed file may inflate to",
+               false;
+    // The counts are held to the inflated size, and the importer's arrays cost it tens of bytes an element:
+    // a file that writes one number many times over would make it allocate gigabytes from kilobytes.
+    if (total - 16 > uint64_t{kMaxInflation} * (bytes.size() - 20))
+        return reason = "a compressed file that inflates to more than " + std::to_string(kMaxInflation) +
+                        " times its size",
                false;
     std::vector<uint8_t> body;  // the history of every block: the header is none of it
     size_t at = 20;

@@ -290,6 +290,8 @@ TEST_F(GfxXFileTest, CompressedFilesAreInflatedWithinTheirSizesAndCheckedLikeThe
                           Case{"text vertex count beyond the file",
                                Compressed(Replaced(Fixture("one_triangle.x"), "    3;\n    -0.5", "    4000000000;\n    -0.5"), 200),
                                "the count 4000000000 is larger than the file"},
+                          Case{"more than 64 times its size", Patched(file, 16, 16 + 64 * uint32_t(file.size() - 20) + 1, 4),
+                               "a compressed file that inflates to more than 64 times its size"},
                           Case{"size past the ceiling", Patched(file, 16, 0xFFFFFFFF, 4),
                                "a compressed file of 4294967295 bytes, more than the 67108864"},
                           Case{"size below the header", Patched(file, 16, 15, 4), "a compressed file smaller than its header"},
@@ -725,6 +727,10 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
     const std::vector<uint8_t> skinnedBinary = Fixture("skinned_bend_binary.x");
     const std::string skinHeader = Bytes({6, 0, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0});
     const std::string faces = Bytes({6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0});
+    // Each object costs the importer a kilobyte or more (a material seven), whatever it holds.
+    std::string manyMaterials, manySets;
+    for (int i = 0; i < 4097; ++i) manyMaterials += "Material{0;0;0;0;;0;0;0;0;;0;0;0;;}\n";
+    for (int i = 0; i < 32769; ++i) manySets += "AnimationSet{}\n";
     struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
     for (const Case& c : {
              // To the importer the normal map's file name is one string: the weights beyond are seen.
@@ -782,6 +788,12 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
              Case{"a binary semicolon where a matrix's float stands",
                   Replaced(binary, matrixFloats, Bytes({20, 0}) + matrixFloats),
                   "a binary number of another kind than the importer reads there"},
+             // The importer adds the second list's indices to the first's and reads faces past the mesh's.
+             Case{"a mesh with two material lists",
+                  Replaced(text, "    MeshMaterialList {", "    MeshMaterialList { 1; 1; 0;; { White } }\n    MeshMaterialList {"),
+                  "a mesh with a second material list"},
+             Case{"4,097 materials", Replaced(text, header, header + manyMaterials), "more than 4096 materials and references"},
+             Case{"32,769 animation sets", Replaced(text, header, header + manySets), "more than 32768 objects"},
              Case{"a binary float size of 16", Patched(binary, 12, 0x36313030, 4), "a float size other than 32 or 64"},
              Case{"a binary template with a brace in it",
                   Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 10, 0, 11, 0, 11, 0})),

@@ -138,6 +138,8 @@ constexpr const char* kSecondList = "a mesh with a second material list";
 constexpr uint32_t kMaxParsedObjects = 32768, kMaxMaterials = 4096;
 constexpr const char* kTooManyObjects = "more than 32768 objects";
 constexpr const char* kTooManyMaterials = "more than 4096 materials and references to them";
+constexpr size_t kMaxName = 1023;  // the importer's strings hold that many bytes and a terminator
+constexpr const char* kLongName = "a name or string longer than 1023 bytes";
 constexpr const char* kNumberKind = "a binary number of another kind than the importer reads there";
 
 // The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
@@ -278,6 +280,8 @@ public:
                                                            : token == ENumberToken::FloatList;
         return fits || (m_outOfStep = kNumberKind, false);
     }
+    // Whether the importer reads the open object (or the file's objects): its names too.
+    bool InRead() { return Top().parsed; }
     // Whether the importer reads the open object's numbers still, where the check follows them.
     bool NumbersDue() const { return !m_objects.empty() && m_objects.back().runs.kind != ENumber::None; }
     // False for a token other than a number where the importer reads one of the open object's numbers
@@ -762,6 +766,18 @@ bool NotANumberOrInfinite(std::string token) {
     return token == "nan" || token == "inf" || token == "infinity";
 }
 
+// The length of "nan", "inf" or "infinity" (in any case) at p, or 0.
+size_t NotANumberOrInfiniteWord(const char* p, const char* end) {
+    auto at = [&](const char* word) {
+        const size_t length = std::strlen(word);
+        if (static_cast<size_t>(end - p) < length) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::tolower(static_cast<unsigned char>(p[i])) != word[i]) return false;
+        return true;
+    };
+    return at("infinity") ? 8 : at("nan") || at("inf") ? 3 : 0;
+}
+
 std::string Refusal(const CXCountCheck& check) {
     return check.OutOfStep()     ? check.OutOfStep()
            : check.TooDeep()     ? "frames nested deeper than " + std::to_string(GfxMaxFrameDepth)
@@ -822,6 +838,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                 check.Token(CXCountCheck::EToken::Other);
                 const char* close = std::find(p + 1, end, '"');
                 if (close == end) return reason = kOpenString, false;
+                if (static_cast<size_t>(close - p - 1) > kMaxName) return reason = kLongName, false;
                 check.Named();
                 p = close + 1;
                 continue;
@@ -829,8 +846,15 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             const char* start = p;
             const bool number = c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) ||
                                 (c == '.' && end - p >= 2 && std::isdigit(static_cast<unsigned char>(p[1])));
+            // "nan" and "inf" the importer reads as numbers too, ended where a comment starts right after them.
+            const size_t word = number ? 0 : NotANumberOrInfiniteWord(p, end);
             while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) {
-                if (number && (*p == '#' || (*p == '/' && end - p >= 2 && p[1] == '/'))) {
+                const bool comment = *p == '#' || (*p == '/' && end - p >= 2 && p[1] == '/');
+                if (comment && word != 0 && static_cast<size_t>(p - start) == word) {
+                    if (!check.NumberNext()) return reason = kReadOtherwise, false;
+                    break;
+                }
+                if (number && comment) {
                     // Where the importer reads a number it ends it at the comment; where it reads a name
                     // (and in objects whose numbers the check does not follow) it takes the comment's
                     // first characters for the name's. Numbers of the "1.#IND00" kind it reads in ways
@@ -841,6 +865,8 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                 ++p;
             }
             const std::string token(start, p);
+            // The importer copies the names it reads into strings of its own of at most that many bytes.
+            if (!number && token.size() > kMaxName && check.InRead()) return reason = kLongName, false;
             check.Token(number ? CXCountCheck::EToken::Other : CXCountCheck::EToken::Name, token);
             if (NotANumberOrInfinite(token)) {  // a float to the importer
                 check.TextNumber(false, 0);
@@ -913,6 +939,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
             // The importer compares a name's or a string's text with the braces and separators it looks for.
+            if (length > kMaxName && check.InRead()) return reason = kLongName, false;
             const std::string text(bytes.begin() + at, bytes.begin() + at + length);
             if (text == "{" || text == "}" || text == ";" || text == ",") return reason = kPunctuationName, false;
             check.Token(CXCountCheck::EToken::Name, text);

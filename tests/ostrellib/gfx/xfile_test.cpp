@@ -794,6 +794,17 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   "a mesh with a second material list"},
              Case{"4,097 materials", Replaced(text, header, header + manyMaterials), "more than 4096 materials and references"},
              Case{"32,769 animation sets", Replaced(text, header, header + manySets), "more than 32768 objects"},
+             // The importer copies names into strings of 1,023 bytes and a terminator.
+             Case{"a frame's name of 1,024 bytes", Replaced(text, "Frame Triangle {", "Frame " + std::string(1024, 'n') + " {"),
+                  "a name or string longer than 1023 bytes"},
+             Case{"a binary frame's name of 1,024 bytes",
+                  Replaced(binary, Bytes({1, 0, 8, 0, 0, 0}) + "Triangle", Bytes({1, 0, 0, 4, 0, 0}) + std::string(1024, 'n')),
+                  "a name or string longer than 1023 bytes"},
+             Case{"a texture's file name of 1,024 bytes", Replaced(text, "\"white.dds\"", "\"" + std::string(1024, 'w') + "\""),
+                  "a name or string longer than 1023 bytes"},
+             // "nan" is a number to the importer, which ends it where a comment starts right after it.
+             Case{"nan with a comment right after it among a material's numbers",
+                  Replaced(text, "1.000000;0.500000;", "nan#x\n;0.500000;"), "a number written so that the importer would read it otherwise"},
              Case{"a binary float size of 16", Patched(binary, 12, 0x36313030, 4), "a float size other than 32 or 64"},
              Case{"a binary template with a brace in it",
                   Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 10, 0, 11, 0, 11, 0})),
@@ -852,6 +863,10 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
              // The importer reads the float size digit by digit whatever the characters are.
              Read{"a binary file of doubles whose float size is written 005>", Patched(Fixture("one_triangle_binary64.x"), 12, 0x3E353030, 4),
                   "white.dds"},
+             Read{"a frame's name of 1,023 bytes", Replaced(text, "Frame Triangle {", "Frame " + std::string(1023, 'n') + " {"),
+                  "white.dds"},
+             Read{"nan with a comment right after it among a mesh's coordinates",
+                  Replaced(text, "    -0.500000;-0.500000;0.250000;,", "    nan#x\n;-0.500000;0.250000;,"), "white.dds"},
              Read{"more on the header's line", Replaced(text, header, "xof 0303txt 0032 Frame Junk {\n"), "white.dds"}}) {
         std::shared_ptr<CGfxMesh> loaded;
         std::vector<SGfxExtendedMaterial> read;

@@ -128,8 +128,7 @@ void WriteVertex(const aiMesh& mesh, unsigned v, const SGfxXMeshPart& part, cons
 }
 
 // Why the check below finds that the importer would read the file's braces otherwise than the check.
-constexpr const char* kCloseBeforeOpen = "a closing brace between an object's name and its opening brace";
-constexpr const char* kOpenWithoutName = "an opening brace where an object's name stands";
+constexpr const char* kCloseBeforeOpen = "a closing brace for an object's own name";
 constexpr const char* kEmptyReference = "a reference whose name is a brace";
 constexpr const char* kTemplateWithoutGuid = "a template that closes before its GUID";
 constexpr const char* kBraceInTemplate = "an opening brace inside a template, which ends at its first closing brace";
@@ -138,6 +137,9 @@ constexpr const char* kSecondList = "a mesh with a second material list";
 constexpr uint32_t kMaxParsedObjects = 32768, kMaxMaterials = 4096;
 constexpr const char* kTooManyObjects = "more than 32768 objects";
 constexpr const char* kTooManyMaterials = "more than 4096 materials and references to them";
+constexpr size_t kMaxDepth = GfxMaxFrameDepth + 16;
+constexpr const char* kTooDeepObjects = "objects nested deeper than 272";
+static_assert(kMaxDepth == 272, "the refusal's figure");
 constexpr size_t kMaxName = 1023;  // the importer's strings hold that many bytes and a terminator
 constexpr const char* kLongName = "a name or string longer than 1023 bytes";
 constexpr const char* kNumberKind = "a binary number of another kind than the importer reads there";
@@ -157,7 +159,18 @@ public:
     // itself, so a deep enough file would run it out of stack before anything else could count them).
     bool Open(std::string name) {
         if (!m_objects.empty() && !FacesRead(m_objects.back())) return m_facesShort = true, false;
+        // Where the importer reads an object's name, a brace is the name of an object it does not know
+        // (but in a material list or an animation, a reference's brace): it passes over the tokens up to
+        // the next opening brace, the closing braces among them, and then that object's.
+        if (SObject& outer = Top(); outer.container && !outer.pending && outer.name != "MeshMaterialList" &&
+                                    outer.name != "Animation" && DataDone(outer)) {
+            outer.pending = true, outer.pendingKnown = false, outer.pendingName.clear();
+            return true;
+        }
         if (name == "Frame" && m_frames++ == GfxMaxFrameDepth) return m_tooDeep = true, false;
+        // Objects of any kind nest no deeper than frames and what a frame's mesh holds; the importer
+        // passes over an unknown object's braces by counting them, but the check keeps each level.
+        if (m_objects.size() >= kMaxDepth) return m_outOfStep = kTooDeepObjects, false;
         // The animation sets at the top of the file and the animations in them, as the importer makes
         // its animations and their channels of them.
         if (m_objects.empty() && name == "AnimationSet") m_keyed.emplace_back();
@@ -186,8 +199,6 @@ public:
                 object.parsed = outer.pendingKnown && outer.pendingName == object.name;
             } else if (outer.name == "MeshMaterialList" || outer.name == "Animation") {
                 object.parsed = object.reference = true;  // "{ Name }"
-            } else if (DataDone(outer)) {
-                return m_outOfStep = kOpenWithoutName, false;  // the brace would be the object's name
             }
             outer.pending = false;
         }
@@ -217,9 +228,10 @@ public:
     // is a material list with face indices but no material for them.
     bool Close() {
         const SObject& closed = Top();
-        // Between the name of an object and its opening brace the importer passes over a closing brace
-        // (of an object it does not know) or takes it for the object's own name; in a reference it takes
-        // it for the name.
+        // Between the name of an object it does not know and that object's opening brace the importer
+        // passes over a closing brace; after the name of one it knows it takes it for the object's own
+        // name (refused: a name that the check would not follow); in a reference, for the name.
+        if (closed.container && closed.pending && !closed.pendingKnown) return true;
         if (closed.container && closed.pending) return m_outOfStep = kCloseBeforeOpen, false;
         if (closed.reference && !closed.referenceNamed) return m_outOfStep = kEmptyReference, false;
         // A template's first token is its GUID to the importer, which it reads whatever it is.
@@ -847,7 +859,8 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             const bool number = c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) ||
                                 (c == '.' && end - p >= 2 && std::isdigit(static_cast<unsigned char>(p[1])));
             // "nan" and "inf" the importer reads as numbers too, ended where a comment starts right after them.
-            const size_t word = number ? 0 : NotANumberOrInfiniteWord(p, end);
+            // Right after a name it is the name of that name's object.
+            const size_t word = number || !lastName.empty() ? 0 : NotANumberOrInfiniteWord(p, end);
             while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) {
                 const bool comment = *p == '#' || (*p == '/' && end - p >= 2 && p[1] == '/');
                 if (comment && word != 0 && static_cast<size_t>(p - start) == word) {

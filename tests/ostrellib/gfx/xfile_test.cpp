@@ -513,8 +513,8 @@ TEST_F(GfxXFileTest, BinaryStringsCutInsideTheirTerminatorAreRefused) {
 // deep enough file runs it out of stack. Frames nested deeper than a hierarchy may be are refused before
 // the import, text or binary, closed or not, for a mesh and a positions file alike; so are files that
 // would lead the importer into frames the braces do not show: a stray number before a closing brace
-// makes it pass over that brace, and the check refuses that; any other way is bounded by the times the
-// file writes "Frame".
+// makes it pass over that brace, as the check does then; any other way is bounded by the times the file
+// writes "Frame".
 TEST_F(GfxXFileTest, FramesNestedTooDeepAreRefusedBeforeTheImport) {
     auto text = [](int depth, bool closed) {
         std::string file = "xof 0303txt 0032\n";
@@ -541,7 +541,7 @@ TEST_F(GfxXFileTest, FramesNestedTooDeepAreRefusedBeforeTheImport) {
                           Case{"binary, 50,000 deep, never closed", binary(50000, false),
                                "frames nested deeper than 256"},
                           Case{"50,000 frames behind stray numbers", {pumped.begin(), pumped.end()},
-                               "a closing brace between an object's name and its opening brace"},
+                               "frames nested deeper than 256"},
                           Case{"5,000 frames side by side", {many.begin(), many.end()},
                                "\"Frame\" written more than 4096 times"}}) {
         ExpectRefused(c.file, c.what, c.reason);
@@ -746,20 +746,12 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   Replaced(text, header, header + "; Mesh Hidden { 3; 0;0;0;, 0;0;0;, 0;0;0;; 1; 3;0,1,2;; "
                                                   "SkinWeights { \"x } }\nMesh Huge { 268435455;\n// \"\n}\n"),
                   "the count 268435455 is larger than the file"},
-             Case{"a closing brace after a name where a mesh's objects stand",
-                  Replaced(text, mesh, "    Unknown\n  }\n" + mesh), "a closing brace between an object's name"},
-             Case{"a closing brace after a number there", Replaced(text, mesh, "    5\n  }\n" + mesh),
-                  "a closing brace between an object's name"},
-             Case{"a closing brace after a third separator after the faces",
-                  Replaced(text, "    3;0,1,2;;", "    3;0,1,2;;;\n  }\n"), "a closing brace between an object's name"},
-             Case{"a binary closing brace after a name there",
-                  Replaced(binary, binaryNormals, Bytes({1, 0, 3, 0, 0, 0, 'f', 'o', 'o', 11, 0}) + binaryNormals),
-                  "a closing brace between an object's name"},
+             // After the name of an object it knows the importer takes a closing brace for the object's name.
+             Case{"a closing brace after a known object's name", Replaced(text, mesh, "    MeshNormals }\n" + mesh),
+                  "a closing brace for an object's own name"},
              Case{"a reference named by a closing brace",
                   Replaced(text, "      Material White {", "      { } }\n      Material White {"),
                   "a reference whose name is a brace"},
-             Case{"an opening brace where an object's name stands", Replaced(text, header, header + "{ }\n"),
-                  "an opening brace where an object's name stands"},
              Case{"a template with a brace in it",
                   Replaced(text, header, header + "template T {\n  <3D82AB44-62DA-11CF-AB39-0020AF71E433>\n  { }\n}\n"),
                   "an opening brace inside a template"},
@@ -805,6 +797,8 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
              // "nan" is a number to the importer, which ends it where a comment starts right after it.
              Case{"nan with a comment right after it among a material's numbers",
                   Replaced(text, "1.000000;0.500000;", "nan#x\n;0.500000;"), "a number written so that the importer would read it otherwise"},
+             Case{"an unknown object of braces 300 deep", Replaced(text, header, header + "Unknown " + std::string(300, '{') + std::string(300, '}')),
+                  "objects nested deeper than 272"},
              Case{"a binary float size of 16", Patched(binary, 12, 0x36313030, 4), "a float size other than 32 or 64"},
              Case{"a binary template with a brace in it",
                   Replaced(binary, binaryHeader, binaryHeader + Bytes({31, 0, 1, 0, 1, 0, 0, 0, 'T', 10, 0, 10, 0, 11, 0, 11, 0})),
@@ -867,6 +861,18 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   "white.dds"},
              Read{"nan with a comment right after it among a mesh's coordinates",
                   Replaced(text, "    -0.500000;-0.500000;0.250000;,", "    nan#x\n;-0.500000;0.250000;,"), "white.dds"},
+             Read{"a material named inf with a comment", Replaced(text, "Material White {", "Material inf#1 {"), "white.dds"},
+             // After the name of an object it does not know the importer passes over a closing brace, up to
+             // that object's opening brace: here the normals' (a brace is such a name too). The check does
+             // the same, and the mesh's own closing brace closes the mesh.
+             Read{"a closing brace after a name where a mesh's objects stand", Replaced(text, mesh, "    Unknown\n  }\n" + mesh),
+                  "white.dds"},
+             Read{"a closing brace after a number there", Replaced(text, mesh, "    5\n  }\n" + mesh), "white.dds"},
+             Read{"a closing brace after a third separator after the faces",
+                  Replaced(text, "    3;0,1,2;;", "    3;0,1,2;;;\n  }\n"), "white.dds"},
+             Read{"a binary closing brace after a name there",
+                  Replaced(binary, binaryNormals, Bytes({1, 0, 3, 0, 0, 0, 'f', 'o', 'o', 11, 0}) + binaryNormals), "white.dds"},
+             Read{"a reference in a frame", Replaced(text, "Frame Triangle {\n", "Frame Triangle {\n  { Reference }\n"), "white.dds"},
              Read{"more on the header's line", Replaced(text, header, "xof 0303txt 0032 Frame Junk {\n"), "white.dds"}}) {
         std::shared_ptr<CGfxMesh> loaded;
         std::vector<SGfxExtendedMaterial> read;

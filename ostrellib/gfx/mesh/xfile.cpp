@@ -141,7 +141,7 @@ constexpr size_t kMaxDepth = GfxMaxFrameDepth + 16;
 constexpr const char* kTooDeepObjects = "objects nested deeper than 272";
 static_assert(kMaxDepth == 272, "the refusal's figure");
 constexpr size_t kMaxName = 1023;  // the importer's strings hold that many bytes and a terminator
-constexpr const char* kLongName = "a name or string longer than 1023 bytes";
+constexpr const char* kLongName = "a frame's name longer than 1023 bytes";
 constexpr const char* kNumberKind = "a binary number of another kind than the importer reads there";
 
 // The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
@@ -162,10 +162,12 @@ public:
         // Where the importer reads an object's name, a brace is the name of an object it does not know
         // (but in a material list or an animation, a reference's brace): it passes over the tokens up to
         // the next opening brace, the closing braces among them, and then that object's.
-        if (SObject& outer = Top(); outer.container && !outer.pending && outer.name != "MeshMaterialList" &&
-                                    outer.name != "Animation" && DataDone(outer)) {
-            outer.pending = true, outer.pendingKnown = false, outer.pendingName.clear();
-            return true;
+        if (SObject& outer = Top(); outer.container && DataDone(outer)) {
+            outer.dataEnded = true, outer.ownSeparators = 0;  // the separators after its numbers are behind
+            if (!outer.pending && outer.name != "MeshMaterialList" && outer.name != "Animation") {
+                outer.pending = true, outer.pendingKnown = false, outer.pendingName.clear();
+                return true;
+            }
         }
         if (name == "Frame" && m_frames++ == GfxMaxFrameDepth) return m_tooDeep = true, false;
         // Objects of any kind nest no deeper than frames and what a frame's mesh holds; the importer
@@ -292,8 +294,10 @@ public:
                                                            : token == ENumberToken::FloatList;
         return fits || (m_outOfStep = kNumberKind, false);
     }
-    // Whether the importer reads the open object (or the file's objects): its names too.
-    bool InRead() { return Top().parsed; }
+    // Whether the importer passes over tokens up to the opening brace of an object it does not know.
+    bool Seeking() { return Top().container && Top().pending && !Top().pendingKnown; }
+    // Whether the next token is a frame's own name to the importer.
+    bool FrameNameNext() { return Top().container && Top().pending && Top().pendingKnown && Top().pendingName == "Frame"; }
     // Whether the importer reads the open object's numbers still, where the check follows them.
     bool NumbersDue() const { return !m_objects.empty() && m_objects.back().runs.kind != ENumber::None; }
     // False for a token other than a number where the importer reads one of the open object's numbers
@@ -830,11 +834,12 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
             while (p < end && *p != '\n' && *p != '\r') ++p;
         } else if (c == '{') {
             if (!check.Open(lastName)) return reason = Refusal(check), false;
-            lastName.clear();
+            // A brace the importer takes for the name of an object it does not know names it.
+            lastName = check.Seeking() ? "{" : "";
             ++p;
         } else if (c == '}') {
             if (!check.Close()) return reason = Refusal(check), false;
-            lastName.clear();
+            if (!check.Seeking()) lastName.clear();  // else passed over, as by the importer
             ++p;
         } else if (c == ';' || c == ',') {
             // A separator ends no name: the importer takes a name it does not know for an object of
@@ -850,7 +855,6 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                 check.Token(CXCountCheck::EToken::Other);
                 const char* close = std::find(p + 1, end, '"');
                 if (close == end) return reason = kOpenString, false;
-                if (static_cast<size_t>(close - p - 1) > kMaxName) return reason = kLongName, false;
                 check.Named();
                 p = close + 1;
                 continue;
@@ -878,8 +882,8 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::
                 ++p;
             }
             const std::string token(start, p);
-            // The importer copies the names it reads into strings of its own of at most that many bytes.
-            if (!number && token.size() > kMaxName && check.InRead()) return reason = kLongName, false;
+            // The importer copies a frame's name into a string of its own of that many bytes, unasked.
+            if (token.size() > kMaxName && check.FrameNameNext()) return reason = kLongName, false;
             check.Token(number ? CXCountCheck::EToken::Other : CXCountCheck::EToken::Name, token);
             if (NotANumberOrInfinite(token)) {  // a float to the importer
                 check.TextNumber(false, 0);
@@ -952,7 +956,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
             // The importer compares a name's or a string's text with the braces and separators it looks for.
-            if (length > kMaxName && check.InRead()) return reason = kLongName, false;
+            if (length > kMaxName && check.FrameNameNext()) return reason = kLongName, false;
             const std::string text(bytes.begin() + at, bytes.begin() + at + length);
             if (text == "{" || text == "}" || text == ";" || text == ",") return reason = kPunctuationName, false;
             check.Token(CXCountCheck::EToken::Name, text);
@@ -1016,10 +1020,10 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             // Where a number or a bone's name stands the importer takes a brace for them.
             if (!check.NotABrace()) return reason = Refusal(check), false;
             if (!check.Open(lastName)) return reason = Refusal(check), false;
-            lastName.clear();
+            lastName = check.Seeking() ? "{" : "";
         } else if (token == XCloseBrace) {
             if (!check.NotABrace() || !check.Close()) return reason = Refusal(check), false;
-            lastName.clear();
+            if (!check.Seeking()) lastName.clear();
         } else if (token == 31) {
             check.Token(CXCountCheck::EToken::Name, "template");
             // The word names the object only where it comes first ("Mesh template {" is a mesh named

@@ -786,14 +786,17 @@ TEST_F(GfxXFileTest, TheCheckFollowsTheObjectsTheImporterReads) {
                   "a mesh with a second material list"},
              Case{"4,097 materials", Replaced(text, header, header + manyMaterials), "more than 4096 materials and references"},
              Case{"32,769 animation sets", Replaced(text, header, header + manySets), "more than 32768 objects"},
-             // The importer copies names into strings of 1,023 bytes and a terminator.
+             // The importer copies a frame's name into a string of 1,023 bytes and a terminator, unasked.
              Case{"a frame's name of 1,024 bytes", Replaced(text, "Frame Triangle {", "Frame " + std::string(1024, 'n') + " {"),
-                  "a name or string longer than 1023 bytes"},
+                  "a frame's name longer than 1023 bytes"},
              Case{"a binary frame's name of 1,024 bytes",
                   Replaced(binary, Bytes({1, 0, 8, 0, 0, 0}) + "Triangle", Bytes({1, 0, 0, 4, 0, 0}) + std::string(1024, 'n')),
-                  "a name or string longer than 1023 bytes"},
-             Case{"a texture's file name of 1,024 bytes", Replaced(text, "\"white.dds\"", "\"" + std::string(1024, 'w') + "\""),
-                  "a name or string longer than 1023 bytes"},
+                  "a frame's name longer than 1023 bytes"},
+             // Past a closing brace the importer looks on for the opening brace of the object it does not
+             // know: the material after it is that object, and the list has none.
+             Case{"a material list's material after a name and a closing brace",
+                  Replaced(text, "      Material White {", "      Unknown }\n      Material White {"),
+                  "a material list with face indices but no material"},
              // "nan" is a number to the importer, which ends it where a comment starts right after it.
              Case{"nan with a comment right after it among a material's numbers",
                   Replaced(text, "1.000000;0.500000;", "nan#x\n;0.500000;"), "a number written so that the importer would read it otherwise"},

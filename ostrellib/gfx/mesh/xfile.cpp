@@ -459,16 +459,6 @@ public:
     }
     // Whether the open object is a material list whose face indices are all read.
     bool PastIndices() const { return ListPastIndices() != nullptr; }
-    // Whether the open object's own numbers are all read, where the importer reads them from one list
-    // after another and would read what is left of a list as tokens: a mesh's or its normals' counts,
-    // vectors and faces, a material list's counts and indices, a material's colours and power.
-    bool NumbersRead() const {
-        if (m_objects.empty()) return false;
-        const SObject& object = m_objects.back();
-        if (object.name == "MeshNormals") return m_binary && object.integers >= 2 && FacesRead(object);
-        return (object.name == "Mesh" || object.name == "MeshMaterialList" || object.name == "Material") &&
-               DataDone(object);
-    }
     // Whether the next token follows a name of the object that opens next.
     void AfterName(bool afterName) { m_afterName = afterName; }
     // False for a binary token other than an integer (a name, a string, a GUID, a float list) where the
@@ -1006,13 +996,15 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (!check.NonInteger(CXCountCheck::ENonInteger::IntegerList)) return reason = Refusal(check), false;
             // The importer reads the numbers of a list after an object's own numbers as tokens of their
             // own, braces among them.
-            const bool beforeIndicesEnd = !check.PastIndices(), beforeNumbersEnd = !check.NumbersRead();
+            const bool beforeIndicesEnd = !check.PastIndices();
             const bool due = check.NumbersDue();  // else the list is a token of its own to the importer
             for (uint64_t i = 0; i < count; ++i) {
                 if (beforeIndicesEnd && check.PastIndices()) return reason = kIndicesRunOn, false;
-                if (beforeNumbersEnd && check.NumbersRead()) return reason = kNumbersRunOn, false;
                 const uint32_t value = dword();
-                if (!check.Integer(value) || (i == 0 && !check.NumberToken(CXCountCheck::ENumberToken::IntegerList)) ||
+                // The importer reads the numbers past an object's own as tokens.
+                if (due && !check.NumbersDue()) return reason = kNumbersRunOn, false;
+                if (!check.Integer(value) ||
+                    (i == 0 && !check.NumberToken(CXCountCheck::ENumberToken::IntegerList)) ||
                     (due && !check.Numbers(CXCountCheck::ENumber::Integer, 1, value)))
                     return reason = Refusal(check), false;
             }

@@ -25,6 +25,8 @@
 #include "diplomacy/papacy.h"
 #include "gamestate/gamestate.h"
 #include "history/countrychanges.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/province.h"
 
 namespace {
@@ -138,10 +140,12 @@ void CCountry::RebuildForChangedSource() {
 }
 
 void CCountry::AddControlledProvinces() {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state) return;
+    // The state's provinces are the map's: asked of the map directly, once for the walk.
+    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
+    if (!map) return;
+    const int32_t count = map->GetProvinceCount();
     for (int32_t id : m_controlledProvinces) {
-        const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+        const CProvince* province = id > 0 && id < count ? map->GetProvince(id) : nullptr;
         if (province) m_modifierRebuild.AddRebuilt(province->GetModifier(), province->GetModifierRebuild());
     }
 }

@@ -490,6 +490,15 @@ TEST_F(ModifierRebuild, ACountryAddsItsProvincesAsAfterEveryChangeOfThem) {
              Province(1).RecalculateModifier();
          }},
         {"a province lost", [this, today] { Province(4).SetOwnerAndController(Tag(3), today, true); }},
+        // As a saved game may list them: the null province and ids outside the map add nothing.
+        {"ids outside the map listed", [this] {
+             for (const int32_t id : {0, -1, GetCurrentGameState().GetProvinceCount(), 1'000'000})
+                 Country(1).AddControlledProvince(id);
+         }},
+        {"ids outside the map taken out", [this] {
+             for (const int32_t id : {0, -1, GetCurrentGameState().GetProvinceCount(), 1'000'000})
+                 Country(1).RemoveControlledProvince(id);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

@@ -61,14 +61,18 @@ void CProvince::RecalculateModifier() {
 }
 
 void CProvince::AddBuildingModifiers() {
-    const CCountry* owner = CountryOf(m_owner);
-    const bool isCapital = owner && owner->GetCapitalId() == m_id;
+    // Asked of the owner only for a capital-only building, which few provinces hold (a removal changes
+    // neither the owner nor its capital).
+    const auto isCapital = [this] {
+        const CCountry* owner = CountryOf(m_owner);
+        return owner && owner->GetCapitalId() == m_id;
+    };
     // Most slots hold the null building, which is never valid: the held ones are asked alone, in slot
     // order. A removal clears its mark, after the walk took its word's marks.
-    ForEachHeldBuilding([this, isCapital](size_t, const CBuilding& building) {
+    ForEachHeldBuilding([this, &isCapital](size_t, const CBuilding& building) {
         if (!building.IsValid()) return true;
         // A capital-only building does not outlast the move of the capital.
-        if (building.IsCapitalOnly() && !isCapital) RemoveBuilding(building, true);
+        if (building.IsCapitalOnly() && !isCapital()) RemoveBuilding(building, true);
         else m_modifierRebuild.Add(building);
         return true;
     });

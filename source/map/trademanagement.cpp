@@ -70,6 +70,9 @@ constexpr int32_t UNKNOWN_TERMS = INT32_MIN;
 // The lists of the nearest centres are made afresh when more centres than this were founded or
 // abolished since they were made.
 constexpr size_t NEAREST_CHANGES_KEPT = 16;
+// A kept choice asks the centres that changed since the pass before on their own beyond the kept
+// reach, rather than walking its list there, while they are no more than this.
+constexpr size_t CHANGED_ASKED_ALONE = 8;
 
 // The score terms of the relations of the province owner's country toward the location's owner that
 // do not depend on the province.
@@ -530,9 +533,16 @@ void CTradeManagement::AttachAllProvinces() {
     const CMap* map = GetMap();
     const bool useKept = m_keptValid && m_keptTerraIncognita == terraIncognita && m_keptMap == map &&
                          m_keptProvinces.size() == provinceCount;
-    SKeepingPass pass{centres,      indexAt,       INT64_MIN,
-                      {},           terraIncognita, statusScores,
-                      std::vector<int32_t>(centres.size(), -1), std::vector<bool>(centres.size(), false)};
+    SKeepingPass pass{centres,
+                      indexAt,
+                      INT64_MIN,
+                      {},
+                      terraIncognita,
+                      statusScores,
+                      std::vector<int32_t>(centres.size(), -1),
+                      std::vector<bool>(centres.size(), false),
+                      {},
+                      {}};
     for (const SCentreFacts& centre : centres) {
         pass.foreignTerms =
             std::max(pass.foreignTerms, centre.attraction + BEST_FOREIGN_STATUS_SCORE + BEST_FAITH_SCORE);
@@ -562,7 +572,8 @@ void CTradeManagement::AttachAllProvinces() {
                     (centre.ownerCountry ? centre.ownerCountry->GetAcceptedCultures() : std::vector<const CCulture*>{});
             next = at + 1;
         }
-        pass.allSame = std::all_of(pass.centreSame.begin(), pass.centreSame.end(), [](bool same) { return same; });
+        for (size_t index = 0; index < centres.size(); ++index)
+            if (!pass.centreSame[index]) pass.changed.push_back(index);
     }
     // The buffers are kept from pass to pass, and each province's kept choice is read before its own
     // is written in its place.
@@ -677,31 +688,57 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
     const int64_t bestTerms =
         std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
-    // Past the kept reach the best terms of no centre whose own facts stay reach the score: with
-    // every centre's facts as kept the walk ends there, else only the changed centres are asked
-    // beyond it.
+    // Past the kept reach the best terms of no centre whose own facts stay reach the score: only the
+    // changed centres are asked beyond it. When they are few, they are asked alone, with their
+    // distances, in the list's order; otherwise the walk goes on past the reach and passes the others.
+    const bool changedAlone = pass.changed.size() <= CHANGED_ASKED_ALONE;
     int32_t reached = INT32_MIN;
-    for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
-        if (pass.allSame && near.distance > kept.reach) break;
-        if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best)) break;
+    // Whether the centre of the entry now scores above the choice (or equal, earlier in the list).
+    const auto outscores = [&](const SNearCentre& near) {
         const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
-        if (index == chosen || (near.distance > kept.reach && pass.centreSame[index])) continue;
+        if (index == chosen || (near.distance > kept.reach && pass.centreSame[index])) return false;
         // The most its score can be now: its attraction, with the best status terms toward its owner
         // and the best faith terms, then with the faith terms it gives the province; or the
         // attraction alone.
         const SCentreFacts& centre = centres[index];
         const int64_t status = centre.owner == ownerTag ? BEST_STATUS_SCORE : BEST_FOREIGN_STATUS_SCORE;
         const int64_t loose = centre.attraction + status + BEST_FAITH_SCORE;
-        if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) continue;
+        if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) return false;
         const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
-        if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) continue;
+        if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) return false;
         reached = near.distance;
-        if (TermsKept(pass, ownerTag, owner, statusRow, index)) continue;
+        if (TermsKept(pass, ownerTag, owner, statusRow, index)) return false;
         const int64_t score =
-            ScoreCenter(province, owner, statusRow, centres[index], pass.terraIncognita, pass.statusScores,
-                        near.distance)
+            ScoreCenter(province, owner, statusRow, centre, pass.terraIncognita, pass.statusScores, near.distance)
                 .GetRaw();
-        if (score > kept.best || (score == kept.best && chosen < centres.size() && index < chosen)) return false;
+        return score > kept.best || (score == kept.best && chosen < centres.size() && index < chosen);
+    };
+    // Every centre from the entry on is as far or further: none of them can reach the score.
+    const auto outOfReach = [&](const SNearCentre& near) {
+        return bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best);
+    };
+    bool bounded = false;
+    for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
+        if (changedAlone && near.distance > kept.reach) break;
+        if (outOfReach(near)) {
+            bounded = true;
+            break;
+        }
+        if (outscores(near)) return false;
+    }
+    if (changedAlone && !bounded) {
+        std::vector<SNearCentre>& beyond = pass.beyond;
+        beyond.clear();
+        for (const size_t index : pass.changed) {
+            const SNearCentre near{static_cast<int32_t>(DistanceOf(province, centres[index])),
+                                   centres[index].location->GetId()};
+            if (near.distance > kept.reach) beyond.push_back(near);
+        }
+        std::sort(beyond.begin(), beyond.end());
+        for (const SNearCentre& near : beyond) {
+            if (outOfReach(near)) break;
+            if (outscores(near)) return false;
+        }
     }
     kept.reach = reached;
     return true;

@@ -228,8 +228,9 @@ private:
                               const SCentreFacts& centre, bool terraIncognita, CStatusScores& statusScores);
     // What a pass that keeps choices takes once: the centres with their places by location, the best
     // terms any centre's score can have for a province of another owner and, by owner index, for one
-    // of the owner (INT64_MIN: it owns none), each centre's place among the kept centres (-1: none)
-    // and whether what its score takes from the centre alone is as kept.
+    // of the owner (INT64_MIN: it owns none), each centre's place among the kept centres (-1: none),
+    // whether what its score takes from the centre alone is as kept, and the centres for which it is
+    // not (in list order).
     struct SKeepingPass {
         const std::vector<SCentreFacts>& centres;
         const std::vector<int32_t>& indexAt;
@@ -239,7 +240,9 @@ private:
         CStatusScores& statusScores;
         std::vector<int32_t> keptIndex;
         std::vector<bool> centreSame;
-        bool allSame = false;  // every centre is a kept one with its own facts as kept
+        std::vector<size_t> changed;
+        // A buffer of KeptChoiceStands: the changed centres beyond a province's kept reach.
+        std::vector<SNearCentre> beyond;
     };
     // The owner's OwnerTerms toward the centre of the index, made on the first question of the pass
     // into the owner's row, and whether they are what the last pass found for the centre.
@@ -248,8 +251,8 @@ private:
     // Whether the kept choice of the province still stands: the province, its culture, religion and
     // knowers are those of the last pass and it points where the pass left it; the chosen centre's
     // terms are kept; and of the other centres that might reach its score (nearest first, until even
-    // the best terms over the distance stay below it), each keeps its terms or now scores below it
-    // (or equal, later in the list).
+    // the best terms over the distance stay below it; beyond the kept reach only the changed ones),
+    // each keeps its terms or now scores below it (or equal, later in the list).
     bool KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
                           const CCountry* owner, size_t statusRow);
 

@@ -297,6 +297,13 @@ public:
             static_cast<uint16_t>(MirrorTagged | MirrorChanged | (standingCasusBelli ? MirrorStandingCasusBelli : 0));
         return (bits & (counted | MirrorTagged | MirrorChanged | MirrorStandingCasusBelli)) == expected;
     }
+    // The status the bits mirror, tagged with its position, was given no war, no listed casus belli,
+    // no dependency and no royal marriage, and holds no standing casus belli: of what the trade's
+    // score asks of a status, only the trade refusal (MirrorsTradeRefusal) can hold.
+    static bool MirrorsNoTradeTerms(uint16_t bits) {
+        constexpr uint16_t asked = SlotWar | SlotCasusBelli | MirrorStandingCasusBelli | SlotDependency | SlotRoyalMarriage;
+        return (bits & (asked | MirrorTagged)) == MirrorTagged;
+    }
     // The war slot, and the subsidies slot, were given a relation (that may have gone since).
     static bool MayMirrorWar(uint16_t bits) { return (bits & SlotWar) != 0; }
     static bool MayMirrorSubsidies(uint16_t bits) { return (bits & SlotSubsidies) != 0; }

@@ -77,8 +77,19 @@ constexpr size_t CHANGED_ASKED_ALONE = 8;
 // The score terms of the relations of the province owner's country toward the location's owner that
 // do not depend on the province.
 int32_t StatusScore(const CCountry& owner, const CCountryTag& other) {
-    const CDiplomacyStatus& status = owner.GetRelation(other);
     int32_t score = 0;
+    // Most statuses hold none of the ties asked: the owner's mirror of its statuses tells them without
+    // reading the status.
+    const std::vector<uint16_t>& mirror = owner.GetRelationMirror();
+    const auto position = static_cast<size_t>(other.GetIndex());
+    if (other.GetIndex() >= 0 && position < mirror.size() && CDiplomacyStatus::MirrorsNoTradeTerms(mirror[position])) {
+        if (other == owner.GetTag()) score += 25'000;
+        if (!owner.IsAtWarWith(other)) score += 5'000;
+        score += 2'000;
+        if (CDiplomacyStatus::MirrorsTradeRefusal(mirror[position])) score -= 50'000;
+        return score;
+    }
+    const CDiplomacyStatus& status = owner.GetRelation(other);
     if (other == owner.GetTag()) score += 25'000;
     if (!owner.IsAtWarWith(other)) score += 5'000;
     if (!status.HasCasusBelli()) score += 2'000;
@@ -749,15 +760,13 @@ void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
     // By province id, the centre the province left; each province moved once.
     std::vector<CCenterOfTrade*>& left = m_left;
     left.assign(static_cast<size_t>(state.GetProvinceCount()), nullptr);
-    std::vector<CCenterOfTrade*> centres;
-    for (const SMove& move : moves) {
-        if (!move.from) continue;
-        left[static_cast<size_t>(move.province->GetId())] = move.from;
-        if (std::find(centres.begin(), centres.end(), move.from) == centres.end()) centres.push_back(move.from);
-    }
+    for (const SMove& move : moves)
+        if (move.from) left[static_cast<size_t>(move.province->GetId())] = move.from;
     // Each centre a province left lets go of every entry of it (as RemoveMember does), the others'
-    // order kept.
-    for (CCenterOfTrade* centre : centres) {
+    // order kept. A province leaves one of the centres or the null centre, which keeps no members:
+    // every centre is asked, as nearly every one is left by some province.
+    for (const auto& held : m_centers) {
+        CCenterOfTrade* centre = held.get();
         centre->RemoveMembersIf([&left, &state, centre](const CProvince* member) {
             const int32_t id = member->GetId();
             return id > 0 && id < state.GetProvinceCount() && state.GetProvince(id) == member &&

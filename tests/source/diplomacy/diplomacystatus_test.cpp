@@ -1,8 +1,8 @@
-// The status between two countries: what each relation answers from both sides, a relation that has
-// gone, an open market seen lasting until one ends, the answers after a reset, a copy and the
-// casus-belli list's changes, the value's bounds, the truce after a war, a reset that keeps the tag
-// and the changed mark and leaves the rest as new, and the saved form (the value with its decimals,
-// dates only when set).
+// The status between two countries: what each relation answers from both sides (and what its
+// country's mirror tells of it), a relation that has gone, an open market seen lasting until one
+// ends, the answers after a reset, a copy and the casus-belli list's changes, the value's bounds, the
+// truce after a war, a reset that keeps the tag and the changed mark and leaves the rest as new, and
+// the saved form (the value with its decimals, dates only when set).
 #include "diplomacy/diplomacystatus.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +38,30 @@ protected:
         ReleaseDefinitionDatabases();
     }
     CDiplomacyStatus& FirstToSecond() { return m_first.GetCountry()->GetRelation(m_second); }
-    // Both countries' mirrors of their statuses, position by position, against the statuses.
+    // Both countries' mirrors of their statuses, position by position, against the statuses; a mirror
+    // that tells of none of the ties the trade's score asks tells the truth.
     void ExpectMirrorsFollow(const std::string& step) const {
         for (const CCountryTag& tag : {m_first, m_second}) {
             const CCountry& country = *tag.GetCountry();
             ASSERT_EQ(country.GetRelationMirror().size(), country.GetRelations().size()) << step;
-            for (size_t position = 0; position < country.GetRelations().size(); ++position)
-                EXPECT_EQ(country.GetRelationMirror()[position], country.GetRelations()[position].GetMirrorBits(position))
+            for (size_t position = 0; position < country.GetRelations().size(); ++position) {
+                const uint16_t bits = country.GetRelationMirror()[position];
+                EXPECT_EQ(bits, country.GetRelations()[position].GetMirrorBits(position))
                     << step << ": " << tag.GetCode() << " at " << position;
+                if (CDiplomacyStatus::MirrorsNoTradeTerms(bits))
+                    EXPECT_FALSE(HoldsTradeTerms(country.GetRelations()[position]))
+                        << step << ": " << tag.GetCode() << " at " << position;
+            }
         }
+    }
+    // What the trade's score asks of a status besides the trade refusal.
+    static bool HoldsTradeTerms(const CDiplomacyStatus& status) {
+        return status.IsAtWar() || status.HasCasusBelli() || status.HasDependency() || status.HasRoyalMarriage();
+    }
+    // The mirror's answer for the status of the country toward the other.
+    static bool MirrorsNoTradeTerms(const CCountryTag& country, const CCountryTag& other) {
+        return CDiplomacyStatus::MirrorsNoTradeTerms(
+            country.GetCountry()->GetRelationMirror()[static_cast<size_t>(other.GetIndex())]);
     }
     CDiplomacyStatus& SecondToFirst() { return m_second.GetCountry()->GetRelation(m_first); }
 
@@ -98,9 +113,14 @@ TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
         relation->Apply();
         EXPECT_EQ(Answers(FirstToSecond()), c.first) << c.kind;
         EXPECT_EQ(Answers(SecondToFirst()), c.second) << c.kind;
+        // The mirror tells a lasting tie the trade asks of, and the others' absence.
+        EXPECT_EQ(MirrorsNoTradeTerms(m_first, m_second), !HoldsTradeTerms(FirstToSecond())) << c.kind;
+        EXPECT_EQ(MirrorsNoTradeTerms(m_second, m_first), !HoldsTradeTerms(SecondToFirst())) << c.kind;
         relation->Remove();
         EXPECT_EQ(Answers(FirstToSecond()), std::vector<bool>(20, false)) << c.kind;
         EXPECT_EQ(Answers(SecondToFirst()), std::vector<bool>(20, false)) << c.kind;
+        EXPECT_TRUE(MirrorsNoTradeTerms(m_first, m_second)) << c.kind;
+        EXPECT_TRUE(MirrorsNoTradeTerms(m_second, m_first)) << c.kind;
     }
 }
 
@@ -139,9 +159,11 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     EXPECT_TRUE(status.IsAtWar() && status.IsHostile());
     EXPECT_EQ(status.GetWar(), war.get());
     ExpectMirrorsFollow("a war set");
+    EXPECT_FALSE(MirrorsNoTradeTerms(m_first, m_second));
     status.SetWar(nullptr);
     EXPECT_FALSE(status.IsAtWar() || status.IsHostile());
     ExpectMirrorsFollow("a war cleared");
+    EXPECT_TRUE(MirrorsNoTradeTerms(m_first, m_second));
 
     // Casus belli: two held, the older runs out at the monthly pass, the other is removed; then one
     // cleared with the list.

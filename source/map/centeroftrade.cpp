@@ -238,7 +238,13 @@ int32_t CCenterOfTrade::DistributeIncome() {
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));
     // The members' goods values summed as they are shared, in member order: UpdateValue's sum.
     CFixedPoint value;
-    for (CProvince* member : m_members) {
+    // The members lie apart: each is fetched four ahead, its modifier's values two ahead.
+    const size_t count = m_members.size();
+    for (size_t ahead = 0; ahead < std::min<size_t>(count, 4); ++ahead) m_members[ahead]->PrefetchOwnerWalk();
+    for (size_t at = 0; at < count; ++at) {
+        if (at + 4 < count) m_members[at + 4]->PrefetchOwnerWalk();
+        if (at + 2 < count) m_members[at + 2]->PrefetchOwnerWalkHeap();
+        CProvince* member = m_members[at];
         const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
         CCountry* owner = CountryOf(member->GetOwner());
         const CFixedPoint memberGoods = member->GetGoodsValue();
@@ -251,7 +257,7 @@ int32_t CCenterOfTrade::DistributeIncome() {
             GetIncomeOfTerms(*member, goods, holder.terms).Divide(12'000, monthly);
             if (owner && owner != holder.refusingAsked) {
                 holder.refusingAsked = owner;
-                holder.refused = owner->GetRelation(merchant->GetTag()).HasTradeRefusal();
+                holder.refused = owner->RefusesTradeTo(merchant->GetTag());
             }
             if (owner && holder.refused) {
                 owner->AddIncome(category, Product(monthly, owner->GetTradeEfficiency()));

@@ -594,7 +594,15 @@ void CTradeManagement::AttachAllProvinces() {
     moves.clear();
     moves.reserve(provinceCount);
     if (!useKept) m_keptProvinces.assign(provinceCount, {});
+    // The provinces and their lists of the nearest centres lie apart: each is fetched four ahead.
+    const auto fetch = [this, &state, provinceCount](size_t id) {
+        if (id >= provinceCount || id >= m_nearest.size()) return;
+        if (const CProvince* ahead = state.GetProvince(static_cast<int32_t>(id))) ahead->PrefetchOwnerWalk();
+        if (!m_nearest[id].empty()) __builtin_prefetch(m_nearest[id].data());
+    };
+    for (size_t ahead = 1; ahead < 5; ++ahead) fetch(ahead);
     for (int32_t id = 1; id < static_cast<int32_t>(provinceCount); ++id) {
+        fetch(static_cast<size_t>(id) + 4);
         CProvince* province = state.GetProvince(id);
         SKeptProvince& keeping = m_keptProvinces[static_cast<size_t>(id)];
         if (!province) {

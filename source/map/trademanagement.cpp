@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unordered_set>
@@ -262,16 +263,33 @@ int32_t CTradeManagement::GetMaxCentersOfTrade() const {
 template <class Visit>
 void CTradeManagement::ForEachCandidate(Visit visit) const {
     const CCurrentGameState& state = GetCurrentGameState();
-    // The centres' locations and the stagnated provinces, taken once for the walk: neither changes
+    // The centres' locations and the stagnated provinces, sorted once for the walk: neither changes
     // while the candidates are made.
-    std::unordered_set<const CProvince*> passedOver;
-    for (const auto& centre : m_centers) passedOver.insert(centre->GetLocation());
-    for (const CProvince* province : m_stagnated) passedOver.insert(province);
-    for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
+    std::vector<const CProvince*> passedOver;
+    passedOver.reserve(static_cast<size_t>(m_centers.GetCount() + m_stagnated.GetCount()));
+    for (const auto& centre : m_centers) passedOver.push_back(centre->GetLocation());
+    for (const CProvince* province : m_stagnated) passedOver.push_back(province);
+    const std::less<const CProvince*> order;
+    std::sort(passedOver.begin(), passedOver.end(), order);
+    const int32_t count = state.GetProvinceCount();
+    // Each province is fetched four ahead, its cores two ahead.
+    const auto fetch = [&state, count](int32_t id, bool cores) {
+        if (id >= count) return;
+        const CProvince* ahead = state.GetProvince(id);
+        if (!ahead) return;
+        if (cores) __builtin_prefetch(ahead->GetCores().data());
+        else ahead->PrefetchOwnerWalk();
+    };
+    for (int32_t id = 0; id < 4; ++id) fetch(id, false);
+    for (int32_t id = 0; id < count; ++id) {
+        fetch(id + 4, false);
+        fetch(id + 2, true);
         CProvince* province = state.GetProvince(id);
         if (!province || province->IsColony()) continue;
         const CCountryTag& owner = province->GetOwner();
-        if (!owner.IsValid() || passedOver.contains(province) || !province->IsCore(owner)) continue;
+        if (!owner.IsValid() || std::binary_search(passedOver.begin(), passedOver.end(), province, order) ||
+            !province->IsCore(owner))
+            continue;
         visit(*province);
     }
 }

@@ -48,9 +48,10 @@ protected:
                 const uint16_t bits = country.GetRelationMirror()[position];
                 EXPECT_EQ(bits, country.GetRelations()[position].GetMirrorBits(position))
                     << step << ": " << tag.GetCode() << " at " << position;
-                if (CDiplomacyStatus::MirrorsNoTradeTerms(bits))
+                if (CDiplomacyStatus::MirrorsNoTradeTerms(bits)) {
                     EXPECT_FALSE(HoldsTradeTerms(country.GetRelations()[position]))
                         << step << ": " << tag.GetCode() << " at " << position;
+                }
             }
         }
     }

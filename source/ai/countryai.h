@@ -20,8 +20,6 @@
 
 class CAIMeasure;
 class CBuilding;
-class CPolicy;
-class CPolicyDefinition;
 class CSubUnitDefinition;
 class CTechnology;
 
@@ -143,22 +141,6 @@ private:
     CFixedPoint SingleValueWorth(int32_t type, CFixedPoint value, CAIMeasure& measure);
     CModifier m_singleValue;
     bool m_modifierWeightsFilled = false;
-    // The policy sliders tried one step down and one step up, two a slider, kept from month to month
-    // (a slider's values are made again only when its position moved).
-    std::vector<std::unique_ptr<CPolicy>> m_policyTrials;
-    // A slider's positions -5..5 in classes of like values: two positions whose values are not 0 for
-    // the same types, with the same signs, share a class, and a country likes them alike (a liking
-    // reads which types hold a value and the sign of some, never the size), so that a step within
-    // its class gains nothing; a position without a value is liked 0 (no type to average). Made for
-    // a slider's place when its definition is first met there; the definitions do not change while
-    // the game runs.
-    struct SPolicyClasses {
-        const CPolicyDefinition* definition = nullptr;
-        std::array<int32_t, 11> ofPosition{};
-        std::array<bool, 11> emptyAt{};
-    };
-    const SPolicyClasses& GetPolicyClasses(size_t place, const CPolicyDefinition& definition);
-    std::vector<SPolicyClasses> m_policyClasses;
     // The levels of GetUnitTypeLevel, sorted by type.
     struct SUnitTypeLevel {
         const CSubUnitDefinition* type;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,6 @@ float GovernmentRatio(const CGovernment& government, CAIMeasure& measure) {
 }
 
 bool HasRevolutionTarget(const CCurrentGameState& state) { return state.GetRevolutionTarget().IsValid(); }
-
-// The country's liking of the set's values (0 for a set without a value: no type to average).
-float Preference(const CModifier& set, CAIMeasure& measure) { return AIFloat(set.GetCountryPreference(measure.Get())); }
 
 }  // namespace
 
@@ -232,37 +230,20 @@ const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTech
     return found->second;
 }
 
-const CCountryAI::SPolicyClasses& CCountryAI::GetPolicyClasses(size_t place, const CPolicyDefinition& definition) {
-    if (m_policyClasses.size() <= place) m_policyClasses.resize(place + 1);
-    SPolicyClasses& classes = m_policyClasses[place];
-    if (classes.definition == &definition) return classes;
-    classes.definition = &definition;
-    // Each position's signature: the types whose values are not 0, each with its sign.
-    CPolicy probe(definition);
-    std::vector<std::vector<int32_t>> signatures;
-    for (int32_t position = -5; position <= 5; ++position) {
-        probe.SetValue(position);
-        std::vector<int32_t> signature;
-        for (int32_t type = 0; type < probe.GetCount(); ++type)
-            if (const CFixedPoint value = probe.GetValue(type); value != CFixedPoint())
-                signature.push_back(2 * type + (value > CFixedPoint() ? 1 : 0));
-        classes.emptyAt[static_cast<size_t>(position + 5)] = signature.empty();
-        const auto found = std::find(signatures.begin(), signatures.end(), signature);
-        classes.ofPosition[static_cast<size_t>(position + 5)] = static_cast<int32_t>(found - signatures.begin());
-        if (found == signatures.end()) signatures.push_back(std::move(signature));
-    }
-    return classes;
-}
-
 void CCountryAI::ChangePolicies() {
     const CCountry* country = AICountry(m_tag);
     if (!country || !country->IsPolicyChangeAllowed()) return;
     const auto& policies = country->GetPolicies();
-    // The trial sliders, one step down and one up for each slider: the country's own stay as they are.
-    // A trial is made (or made again for another definition) when a step first needs it.
-    m_policyTrials.resize(2 * policies.size());
+    // (Each slider asked for at once: the walk below reads each one's position.)
+    for (const auto& policy : policies) __builtin_prefetch(policy.get());
     CAIMeasure own(m_tag);
     CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
+    // A position is liked by the types its values touch, which its definition lists; one that
+    // touches none is liked 0 (no type to average) without measuring the country.
+    const auto liking = [&measure](const CPolicyDefinition::SPositionTypes& types, int32_t position) {
+        const std::span<const int32_t> touched = types.TypesAt(position);
+        return touched.empty() ? 0.0f : AIFloat(measure.Get().GetPreferenceOfTypes(touched));
+    };
     size_t moved = policies.size();
     int32_t step = 0;
     float bestGain = 0.0f;
@@ -270,26 +251,15 @@ void CCountryAI::ChangePolicies() {
         const CPolicy* policy = policies[index].get();
         if (!policy) continue;
         const int32_t position = policy->GetPosition();
-        const SPolicyClasses& classes = GetPolicyClasses(index, policy->GetDefinition());
-        const auto at = [](int32_t place) { return static_cast<size_t>(std::clamp(place, -5, 5) + 5); };
+        const CPolicyDefinition::SPositionTypes& types = policy->GetDefinition().GetPositionTypes();
         // (Weighed only once a step leaves the position's class.)
         std::optional<float> base;
-        for (size_t side = 0; side < 2; ++side) {
-            const int32_t delta = side == 0 ? -1 : 1;
+        for (const int32_t delta : {-1, 1}) {
             if ((delta < 0 && position < -4) || (delta > 0 && position >= 5)) continue;
-            // A gain of 0, which never moves a slider.
-            if (classes.ofPosition[at(position + delta)] == classes.ofPosition[at(position)]) continue;
-            if (!base) base = classes.emptyAt[at(position)] ? 0.0f : Preference(*policy, measure);
-            float liking = 0.0f;
-            if (!classes.emptyAt[at(position + delta)]) {
-                std::unique_ptr<CPolicy>& kept = m_policyTrials[2 * index + side];
-                if (!kept || &kept->GetDefinition() != &policy->GetDefinition())
-                    kept = std::make_unique<CPolicy>(policy->GetDefinition());
-                CPolicy& trial = *kept;
-                trial.SetValue(position + delta);
-                liking = Preference(trial, measure);
-            }
-            const float gain = liking - *base;
+            // A step within the position's class gains 0, which never moves a slider.
+            if (types.ClassAt(position + delta) == types.ClassAt(position)) continue;
+            if (!base) base = liking(types, position);
+            const float gain = liking(types, position + delta) - *base;
             if (gain > bestGain) {
                 bestGain = gain;
                 moved = index;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
 
     struct SNeeds;
     const SNeeds& GetNeeds() const { return *m_needs; }
+    // The country's liking of a set whose values that are not 0 lie at these types, each given as
+    // 2 x type plus 1 for a positive value: the set's GetCountryPreference against this measure (0
+    // for no type).
+    CFixedPoint GetPreferenceOfTypes(std::span<const int32_t> signedTypes) const;
 
 private:
     std::unique_ptr<SNeeds> m_needs;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "country/country.h"
@@ -260,6 +261,12 @@ void ForEachMarked(const uint64_t* marks, size_t count, Visit visit) {
     }
 }
 
+// The liking of a set: the average of the weights of its types that hold a value (0 for none).
+CFixedPoint AverageWeight(int64_t total, int64_t count) {
+    if (count == 0) return CFixedPoint();
+    return Fixed(static_cast<int32_t>(total * 1000 / (count * 1000)));
+}
+
 // The liking and the worth of a set's values (by type index) against the measures; the marks are the
 // set's marks of the values that may not be 0.
 CFixedPoint PreferenceAgainst(const std::vector<CFixedPoint>& values, const uint64_t* marks,
@@ -272,8 +279,7 @@ CFixedPoint PreferenceAgainst(const std::vector<CFixedPoint>& values, const uint
         total += PreferenceWeight(static_cast<int32_t>(index), v, needs).GetRaw();
         ++count;
     });
-    if (count == 0) return CFixedPoint();
-    return Fixed(static_cast<int32_t>(total * 1000 / (count * 1000)));
+    return AverageWeight(total, count);
 }
 
 CFixedPoint WorthAgainst(const std::vector<CFixedPoint>& values, const uint64_t* marks, const SCountryNeeds& needs) {
@@ -291,6 +297,14 @@ CModifierCountryMeasure::CModifierCountryMeasure(const CCountryTag& tag)
     : m_needs(std::make_unique<SNeeds>(NeedsOf(CountryOf(tag)))) {}
 
 CModifierCountryMeasure::~CModifierCountryMeasure() = default;
+
+CFixedPoint CModifierCountryMeasure::GetPreferenceOfTypes(std::span<const int32_t> signedTypes) const {
+    // A weight reads of a value only its sign: 0.001 of that sign stands for it.
+    int64_t total = 0;
+    for (const int32_t signedType : signedTypes)
+        total += PreferenceWeight(signedType / 2, Fixed(signedType % 2 == 1 ? 1 : -1), *m_needs).GetRaw();
+    return AverageWeight(total, static_cast<int64_t>(signedTypes.size()));
+}
 
 CFixedPoint CModifier::GetProvinceWorth(const CProvince& province) const {
     const SCountryNeeds needs = NeedsOf(CountryOf(province.GetOwner()));

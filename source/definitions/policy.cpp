@@ -1,4 +1,5 @@
-// Policy sliders: reading the definitions and turning a slider position into modifier values.
+// Policy sliders: reading the definitions, the types each position's values touch, and turning a
+// slider position into modifier values.
 #include "definitions/policy.h"
 
 #include <algorithm>
@@ -36,6 +37,37 @@ std::string CPolicyDefinition::GetLeftText() const {
 
 std::string CPolicyDefinition::GetRightText() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_right");
+}
+
+std::span<const int32_t> CPolicyDefinition::SPositionTypes::TypesAt(int32_t position) const {
+    const size_t at = static_cast<size_t>(position + 5);
+    return std::span<const int32_t>(signedTypes).subspan(start[at], start[at + 1] - start[at]);
+}
+
+const CPolicyDefinition::SPositionTypes& CPolicyDefinition::GetPositionTypes() const {
+    if (m_positionTypes) return *m_positionTypes;
+    SPositionTypes& made = m_positionTypes.emplace();
+    // Each position's types read from a slider set there; a class for each new list of types.
+    CPolicy probe(*this);
+    std::vector<std::span<const int32_t>> classes;
+    for (int32_t position = -5; position <= 5; ++position) {
+        const size_t at = static_cast<size_t>(position + 5);
+        probe.SetValue(position);
+        made.start[at] = static_cast<uint32_t>(made.signedTypes.size());
+        for (int32_t type = 0; type < probe.GetCount(); ++type)
+            if (const CFixedPoint value = probe.GetValue(type); value != CFixedPoint())
+                made.signedTypes.push_back(2 * type + (value > CFixedPoint() ? 1 : 0));
+        made.start[at + 1] = static_cast<uint32_t>(made.signedTypes.size());
+    }
+    for (int32_t position = -5; position <= 5; ++position) {
+        const std::span<const int32_t> types = made.TypesAt(position);
+        const auto found = std::find_if(classes.begin(), classes.end(), [types](std::span<const int32_t> other) {
+            return std::equal(types.begin(), types.end(), other.begin(), other.end());
+        });
+        made.classOf[static_cast<size_t>(position + 5)] = static_cast<int32_t>(found - classes.begin());
+        if (found == classes.end()) classes.push_back(types);
+    }
+    return made;
 }
 
 CNullPolicy& CNullPolicy::GetInstance() {

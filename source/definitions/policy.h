@@ -5,10 +5,13 @@
 // definition is expected (a government's limit).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "definitions/definitiondatabase.h"
 #include "definitions/modifier.h"
@@ -38,6 +41,22 @@ public:
     const CModifier& GetStepModifier() const { return m_step; }
     const CModifier& GetRightModifier() const { return m_right; }
 
+    // The types a slider's values touch at each position -5..5, for the country's liking of them
+    // (which reads which types hold a value and the signs of some, never the sizes): at each position
+    // the types whose values are not 0, each as 2 x type plus 1 for a positive value, in type order,
+    // and a class that the positions touching the same types with the same signs share. Made from a
+    // slider's values when first asked; the definition does not change once read.
+    struct SPositionTypes {
+        // Position p's types run from start[p + 5] to start[p + 6].
+        std::vector<int32_t> signedTypes;
+        std::array<uint32_t, 12> start{};
+        std::array<int32_t, 11> classOf{};
+        // Position p's types and class; p is -5..5.
+        std::span<const int32_t> TypesAt(int32_t position) const;
+        int32_t ClassAt(int32_t position) const { return classOf[static_cast<size_t>(position + 5)]; }
+    };
+    const SPositionTypes& GetPositionTypes() const;
+
 private:
     int32_t m_keywordId;
     int32_t m_index;
@@ -45,6 +64,7 @@ private:
     CModifier m_left;
     CModifier m_step;
     CModifier m_right;
+    mutable std::optional<SPositionTypes> m_positionTypes;
 };
 
 // "nopolicy", index 0, three empty modifiers; not in the database.

@@ -1,14 +1,16 @@
 // The computer player's valuations of modifier sets: worth in a province (with the fort worth that
 // every set carries), a country's preference and worth, the land interest of a country without
 // cities; a building's cached worth; a religion's worth for a country by its share of the provinces;
-// each valuation by country alike against the country measured once, and a value come back to 0
-// counted as none.
+// each valuation by country alike against the country measured once, a value come back to 0
+// counted as none, and a slider position liked by the types its definition lists as by its values.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "../map/provinceworld.h"
+#include "definitionstestsupport.h"
 #include "definitions/modifierdefinition.h"
+#include "definitions/policy.h"
 #include "gamestate/gamestate.h"
 
 namespace {
@@ -119,4 +121,35 @@ TEST_F(ModifierWorth, AReligionIsWorthItsShareOfTheProvinces) {
     Country(1).SetCapitalId(2);
     EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(300)) << "the capital holds another faith";
     EXPECT_EQ(Country(1).GetNumCardinals(), 0);
+}
+
+// The liking reads of a value its type and, for badboy, its sign: a position's liking from the types
+// its definition lists is the liking of a slider's values there, and positions share a class where
+// their types and signs agree.
+TEST_F(ModifierWorth, ASliderPositionIsLikedByTheTypesItsDefinitionListsAsByItsValues) {
+    // Left of the middle: badboy below 0 (weighed by BBB's badboy), tax income and prestige; right of
+    // it: badboy above 0 (weighed -1) and tax income below 0; the middle: nothing.
+    CPolicyDatabase::GetInstance().Read(*database_test::ReaderOver(
+        "policies.txt", "mixed = { badboy = 0.100 tax_income = -0.010 left_specific = { prestige = 0.020 } }\n"));
+    const CPolicyDefinition& mixed = *CPolicyDatabase::GetInstance().FindPolicy("mixed");
+    const CPolicyDefinition::SPositionTypes& types = mixed.GetPositionTypes();
+    for (const char* badboy : {"0.000", "12.000"}) {
+        SCOPED_TRACE(badboy);
+        definitions_test::ReadFromText(Country(2), std::string("badboy = ") + badboy + "\n");
+        const CModifierCountryMeasure measure(Tag(2));
+        CPolicy slider(mixed);
+        for (int32_t position = -5; position <= 5; ++position) {
+            SCOPED_TRACE(position);
+            slider.SetValue(position);
+            EXPECT_EQ(measure.GetPreferenceOfTypes(types.TypesAt(position)), slider.GetCountryPreference(measure));
+            const int32_t side = position < 0 ? -1 : position > 0 ? 1 : 0;
+            for (int32_t other = -5; other <= 5; ++other) {
+                const int32_t otherSide = other < 0 ? -1 : other > 0 ? 1 : 0;
+                EXPECT_EQ(types.ClassAt(position) == types.ClassAt(other), side == otherSide) << other;
+            }
+        }
+    }
+    EXPECT_TRUE(types.TypesAt(0).empty());
+    EXPECT_EQ(CModifierCountryMeasure(Tag(2)).GetPreferenceOfTypes({}), CFixedPoint());
+    CPolicyDatabase::Release();
 }

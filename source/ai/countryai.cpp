@@ -3,6 +3,7 @@
 
 #include "ai/airandom.h"
 #include "ai/aiweights.h"
+#include "base/prefetch.h"
 #include "country/country.h"
 #include "country/countryorders.h"
 #include "country/ledger.h"
@@ -124,6 +125,10 @@ void CCountryAI::Think() {
 void CCountryAI::MonthlyUpdate() {
     const CCountry* country = AICountry(m_tag);
     if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return;
+    // (The lists the budget sliders and the policies are weighed from, asked for ahead of them.)
+    PrefetchRange(m_sliderLevels.data(), m_sliderLevels.data() + m_sliderLevels.size());
+    PrefetchRange(country->GetDistribution().data(), country->GetDistribution().data() + country->GetDistribution().size());
+    PrefetchRange(country->GetPolicies().data(), country->GetPolicies().data() + country->GetPolicies().size());
     UpdateBudget(true);
     UpdateModifierWeights();
     // One measure of the country for the decisions that value modifier sets: they only post orders,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -152,11 +153,13 @@ private:
     // level never changes; a category's preferred type seldom does).
     std::array<SUnitTypeLevel, SubUnitCategoryCount> m_preferredTypeLevels{};
     std::unordered_map<const CTechnology*, std::vector<const CBuilding*>> m_enabledBuildings;
-    // Each budget slider's next technology level when last weighed and its entry above (the map's
-    // entries stay where they are): a slider's next level changes only when a level is reached.
+    // Each budget slider's next technology level when last weighed, whether it brings unit types, and
+    // its buildings, those of its entry above (an entry's list, made once, stays where it is): a
+    // slider's next level changes only when a level is reached.
     struct SSliderLevel {
         const CTechnology* level = nullptr;
-        const std::vector<const CBuilding*>* buildings = nullptr;
+        bool bringsUnitTypes = false;
+        std::span<const CBuilding* const> buildings;
     };
     std::vector<SSliderLevel> m_sliderLevels;
     CCountryTag m_tag;

@@ -178,6 +178,12 @@ void CCountryAI::SetInvestment() {
     const float rest = keepsCosts ? 1.0f - share : 1.0f;
     // The technology to feed: the soonest next level (in years), ten years a level reached already,
     // cut a hundredfold by a level that brings unit types and by the worth of the buildings it allows.
+    // (Every slider and the buildings of its level last month asked for at once: the walk reads each.)
+    if (m_sliderLevels.size() < sliders.size()) m_sliderLevels.resize(sliders.size());
+    for (size_t index = 2; index < sliders.size(); ++index) {
+        __builtin_prefetch(sliders[index].get());
+        if (!m_sliderLevels[index].buildings.empty()) __builtin_prefetch(m_sliderLevels[index].buildings.data());
+    }
     size_t fed = 2;
     float lowest = 999999.0f;
     for (size_t index = 2; index < sliders.size(); ++index) {
@@ -189,13 +195,12 @@ void CCountryAI::SetInvestment() {
         const int64_t days = forecast.GetMicroseconds() / MicrosecondsPerDay;
         float value = static_cast<float>(days / 365) + 10.0f * static_cast<float>(level);
         if (table && level + 1 < table->GetLevelCount()) {
+            // The slider's next level is mostly the one of last month: what it brings is kept with it.
             const CTechnology& next = table->GetTechnology(level + 1);
-            if (!next.GetEnabledUnitTypes().empty()) value /= 100.0f;
-            // The slider's next level is mostly the one of last month: its buildings are kept with it.
-            if (m_sliderLevels.size() <= index) m_sliderLevels.resize(index + 1);
             SSliderLevel& kept = m_sliderLevels[index];
-            if (kept.level != &next) kept = {&next, &GetEnabledBuildings(next)};
-            for (const CBuilding* building : *kept.buildings)
+            if (kept.level != &next) kept = {&next, !next.GetEnabledUnitTypes().empty(), GetEnabledBuildings(next)};
+            if (kept.bringsUnitTypes) value /= 100.0f;
+            for (const CBuilding* building : kept.buildings)
                 // (A building of no worth divides nothing.)
                 if (building->GetWorth() > 0.0f) value /= building->GetWorth();
         }

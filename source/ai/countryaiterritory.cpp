@@ -152,6 +152,8 @@ void CCountryAI::AssignLeaders() {
 void CCountryAI::FoundCenterOfTrade() {
     const CCountry* country = AICountry(m_tag);
     if (!country || (country->IsAtWar() && country->GetReligion().HasAnnex())) return;
+    // (A treasury short of the cost allows no province: none is read.)
+    if (!country->CanAffordCenterOfTrade()) return;
     const CProvince* best = nullptr;
     float bestScore = 0.0f;
     for (const int32_t id : country->GetOwnedProvinces()) {

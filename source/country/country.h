@@ -1155,7 +1155,8 @@ public:
     void GetMerchantText(std::string& out, const CCenterOfTrade& centre) const;
     // Founding a centre in an owned, controlled, unbesieged city (away from a rich enough centre of
     // another country's province) for economy define 30; abolishing an own centre whose value is at
-    // most economy define 29.
+    // most economy define 29. Founding asks the treasury first: without the cost no city will do.
+    bool CanAffordCenterOfTrade() const;
     bool CanCreateCenterOfTrade(const CProvince& province) const;
     bool CanDestroyCenterOfTrade(const CProvince& province) const;
     // A spy in the pool, the cost (not for a computer-run country or under game-play setting 12), the

@@ -328,7 +328,11 @@ bool CCountry::CanCreateCenterOfTrade(const CProvince& province) const {
         if (location && location->GetOwner() == m_tag) return false;
         if (location == &province || centre->GetValue() < defines.GetEconomy(DEFINE_COT_MIN_VALUE)) return false;
     }
-    return m_treasury >= defines.GetEconomy(DEFINE_COT_FOUNDING_COST);
+    return CanAffordCenterOfTrade();
+}
+
+bool CCountry::CanAffordCenterOfTrade() const {
+    return m_treasury >= CDefines::GetInstance().GetEconomy(DEFINE_COT_FOUNDING_COST);
 }
 
 bool CCountry::CanDestroyCenterOfTrade(const CProvince& province) const {

@@ -24,6 +24,7 @@
 #include "country/ledger.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
+#include "definitions/defines.h"
 #include "definitions/idea.h"
 #include "definitions/policy.h"
 #include "definitions/technology.h"
@@ -755,6 +756,23 @@ TEST_F(AISchedule, TheMonthPassDecidesInItsOrderAndWeighsIdeasOnlyWithAFreeSlot)
     EXPECT_EQ(monthOrders(), (std::vector<int32_t>{KEYWORD_CREATE_COT, KEYWORD_CHANGEFOG, KEYWORD_CHANGE_INVESTMENT,
                                                    KEYWORD_CHANGEPOLICIES}));
     EXPECT_TRUE(log.Get().empty());
+}
+
+// A centre of trade is founded only with the founding cost (economy define 30) in the treasury: a
+// treasury below it allows no province.
+TEST_F(AISchedule, ACentreOfTradeIsFoundedOnlyWithItsCostInTheTreasury) {
+    const int32_t cost = CDefines::GetInstance().GetEconomy(30).GetRaw();
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    CCountryAI& player = BuilderPlayer();
+    for (const auto& [treasury, founds] :
+         std::initializer_list<std::pair<int32_t, bool>>{{cost - 1, false}, {cost, true}, {cost + 500'000, true}}) {
+        SCOPED_TRACE(treasury);
+        ReadFromText(Builder(), "treasury = " + CFixedPoint::FromRaw(treasury).ToString() + "\n");
+        TakePosted();
+        player.FoundCenterOfTrade();
+        const std::vector<int32_t> types = TakePostedTypes();
+        EXPECT_EQ(std::count(types.begin(), types.end(), KEYWORD_CREATE_COT), founds ? 1 : 0);
+    }
 }
 
 // The month pass measures the country once for all its decisions: it posts, order for order, what

@@ -296,6 +296,25 @@ CFixedPoint StrengthOfCategories(const std::vector<std::unique_ptr<CUnit>>& unit
 std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vector<std::unique_ptr<CUnit>>& units,
                                                                  CFixedPoint mercenaryFactor) {
     std::array<CFixedPoint, SubUnitCategoryCount> sums{};
+    // A whole factor k multiplies each mercenary's strength exactly: the sum over the sub-units is then
+    // the units' kept sums with k - 1 times their mercenaries' added, all wrapping at 32 bits as the
+    // walk's sums do. A unit's record is asked for two units ahead.
+    if (mercenaryFactor.GetRaw() % 1000 == 0) {
+        const auto extra = static_cast<uint32_t>(mercenaryFactor.GetRaw() / 1000 - 1);
+        std::array<uint32_t, SubUnitCategoryCount> raw{};
+        const size_t count = units.size();
+        for (size_t at = 0; at < count; ++at) {
+            if (at + 2 < count) units[at + 2]->PrefetchStrengths();
+            const auto& kept = units[at]->GetStrengthsByCategory();
+            const auto& mercenaries = units[at]->GetMercenaryStrengthsByCategory();
+            for (size_t category = 0; category < raw.size(); ++category)
+                raw[category] += static_cast<uint32_t>(kept[category].GetRaw()) +
+                                 extra * static_cast<uint32_t>(mercenaries[category].GetRaw());
+        }
+        for (size_t category = 0; category < sums.size(); ++category)
+            sums[category] = CFixedPoint::FromRaw(static_cast<int32_t>(raw[category]));
+        return sums;
+    }
     // The units and their lists of sub-units lie apart in memory, where the processor cannot guess the
     // next one: a unit's record is asked for two units ahead and its first sub-unit one unit ahead.
     const size_t count = units.size();

@@ -318,11 +318,14 @@ static_assert(CUnit::StrengthCategories == static_cast<size_t>(SubUnitCategoryCo
 
 const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrengths() const {
     m_strengths = {};
+    m_mercenaryStrengths = {};
     for (const auto& subUnit : m_subUnits) {
         const CSubUnitDefinition* definition = subUnit->GetDefinition();
         if (!definition || definition->GetCategory() < 0 || definition->GetCategory() >= SubUnitCategoryCount)
             continue;
-        m_strengths[static_cast<size_t>(definition->GetCategory())] += subUnit->GetStrength();
+        const auto category = static_cast<size_t>(definition->GetCategory());
+        m_strengths[category] += subUnit->GetStrength();
+        if (subUnit->IsMercenary()) m_mercenaryStrengths[category] += subUnit->GetStrength();
     }
     m_strengthsKept = true;
     return m_strengths;

@@ -208,8 +208,17 @@ public:
     const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const {
         return m_strengthsKept ? m_strengths : WorkOutStrengths();
     }
+    // The same over the mercenary sub-units alone, kept with those.
+    const std::array<CFixedPoint, StrengthCategories>& GetMercenaryStrengthsByCategory() const {
+        if (!m_strengthsKept) WorkOutStrengths();
+        return m_mercenaryStrengths;
+    }
     void NoteSubUnitChanged() { m_strengthsKept = false; }
-    [[gnu::always_inline]] void PrefetchStrengths() const { __builtin_prefetch(&m_strengths); }
+    // The kept sums and their flag, which may lie on two lines.
+    [[gnu::always_inline]] void PrefetchStrengths() const {
+        __builtin_prefetch(&m_strengths);
+        __builtin_prefetch(&m_strengthsKept);
+    }
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
     CFixedPoint GetStrengthOfCategory(int32_t category) const;
@@ -423,9 +432,11 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
-    // What GetStrengthsByCategory gives while m_strengthsKept (not saved: worked out again when asked).
+    // What GetStrengthsByCategory and GetMercenaryStrengthsByCategory give while m_strengthsKept (not
+    // saved: worked out again when asked).
     const std::array<CFixedPoint, StrengthCategories>& WorkOutStrengths() const;
     mutable std::array<CFixedPoint, StrengthCategories> m_strengths{};
+    mutable std::array<CFixedPoint, StrengthCategories> m_mercenaryStrengths{};
     mutable bool m_strengthsKept = false;
     CZAMIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;

@@ -1,6 +1,7 @@
 // A country's capacity: the changers' bounds, the stability cost by stability, the maintenance by its
-// setting with the share over the force limit, the strength sums as the units change, the bank loans it
-// may take and their terms, and the cost of a building for a country the computer runs.
+// setting with the share over the force limit, the mercenaries' upkeep factor, the strength sums as the
+// units change, the bank loans it may take and their terms, and the cost of a building for a country the
+// computer runs.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,10 +22,21 @@
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
+#include "testsupport.h"
 
 using definitions_test::ReadFromText;
 
 namespace {
+
+// Sets military define 27, the mercenaries' upkeep factor, as "defines.txt" would, keeping the others.
+void SetMercenaryUpkeepFactor(int32_t raw) {
+    constexpr int32_t Index = 27;
+    std::string text = "military = {";
+    for (int32_t i = 0; i <= Index; ++i)
+        text += " " + (i == Index ? CFixedPoint::FromRaw(raw) : CDefines::GetInstance().GetMilitary(i)).ToString();
+    ASSERT_TRUE(WriteTestFile("defines.txt", text + " }\n"));
+    ASSERT_TRUE(CDefines::GetInstance().Load("defines.txt"));
+}
 
 CFixedPoint Fixed(int32_t raw) {
     return CFixedPoint::FromRaw(raw);
@@ -144,6 +156,44 @@ TEST_F(CountryCapacity, MaintenanceScalesWithItsSettingAndTheShareOverTheLimit) 
     EXPECT_EQ(upkeep, Fixed(288));
     EXPECT_EQ(Valdoria().GetTotalLandStrength(), Fixed(3'000));
     EXPECT_EQ(Valdoria().GetTotalNavalStrength(), CFixedPoint());
+}
+
+// A mercenary regiment's upkeep counts its strength the upkeep factor times, cut to a thousandth for
+// each regiment: as much as regiments of the strengths that gives without the flag, for whole factors
+// and for factors with a fraction, beside a regiment of another category in the same army.
+TEST_F(CountryCapacity, MercenariesCountTheirUpkeepFactorTimesTheirStrength) {
+    CSubUnitDefinition pikes("pikes", 0), horse("horse", 1);
+    ReadFromText(pikes, "type = infantry");
+    ReadFromText(horse, "type = cavalry");
+    struct Case { int32_t factor; std::vector<int32_t> mercenaries, plain; };
+    const std::vector<Case> cases{{2'000, {1'000, 400}, {1'000, 1'000, 800}}, {3'000, {250}, {750}},
+                                  {1'000, {640}, {640}},                       {0, {700}, {}},
+                                  {1'500, {600}, {900}},                       {1'500, {333, 333}, {499, 499}},
+                                  {2'500, {401}, {1'000, 2}}};
+    for (const Case& c : cases) {
+        SetMercenaryUpkeepFactor(c.factor);
+        const auto army = [&](CCountry& country, const std::vector<int32_t>& strengths, bool mercenary) -> const CUnit& {
+            auto unit = std::make_unique<CArmy>();
+            unit->AddSubUnit(std::make_unique<CRegiment>(&horse));
+            for (const int32_t strength : strengths) {
+                auto regiment = std::make_unique<CRegiment>(&pikes, mercenary);
+                regiment->SetStrength(Fixed(strength));
+                unit->AddSubUnit(std::move(regiment));
+            }
+            const CUnit& added = *unit;
+            country.AddUnit(std::move(unit));
+            return added;
+        };
+        const CUnit& hired = army(Valdoria(), c.mercenaries, true);
+        const CUnit& raised = army(Merrow(), c.plain, false);
+        CFixedPoint upkeep, expected;
+        Valdoria().GetLandUpkeep(upkeep);
+        Merrow().GetLandUpkeep(expected);
+        EXPECT_GT(expected, CFixedPoint()) << c.factor;
+        EXPECT_EQ(upkeep, expected) << c.factor;
+        EXPECT_TRUE(Valdoria().RemoveUnit(hired));
+        EXPECT_TRUE(Merrow().RemoveUnit(raised));
+    }
 }
 
 // The strength sums reach every sub-unit of every unit, whatever lies between them: an empty army, a

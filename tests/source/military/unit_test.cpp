@@ -243,6 +243,7 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
         {"a strength read from the saved form", [&] { ReadFromText(first(), "strength = 0.610"); }},
         {"hired", [&] { first().SetMercenary(true); }},
         {"a mercenary added", [&] { regiment(&pikes, 900, true); }},
+        {"a mercenary's strength set", [&] { first().SetStrength(CFixedPoint::FromRaw(530)); }},
         {"the mercenaries sent away", [&] { army.RemoveMercenaries(); }},
         {"a regiment moved to another army", [&] { other.AddSubUnit(army.RemoveSubUnit(first())); }},
         {"a regiment emptied", [&] { first().SetStrength(CFixedPoint()); }},
@@ -250,16 +251,33 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
         {"a ship launched", [&] { navy.AddSubUnit(std::make_unique<CShip>(&galleon)); }},
         {"a ship damaged", [&] { navy.GetSubUnits().front()->SetStrength(CFixedPoint::FromRaw(420)); }},
     };
+    // The mercenaries' strength of a category, walked.
+    const auto mercenaries = [](const CUnit& unit, int32_t category) {
+        CFixedPoint sum;
+        for (const auto& subUnit : unit.GetSubUnits())
+            if (subUnit->IsMercenary() && subUnit->GetDefinition() && subUnit->GetDefinition()->GetCategory() == category)
+                sum += subUnit->GetStrength();
+        return sum;
+    };
+    size_t stepIndex = 0;
     for (const auto& [name, step] : steps) {
         step();
-        // Asked twice: worked out, then kept.
+        // Asked twice: worked out, then kept; the mercenaries' sums first on every other step.
         for (int32_t read = 0; read < 2; ++read)
             for (const CUnit* unit : {static_cast<const CUnit*>(&army), static_cast<const CUnit*>(&other),
                                       static_cast<const CUnit*>(&navy)})
-                for (int32_t category = 0; category < SubUnitCategoryCount; ++category)
-                    EXPECT_EQ(unit->GetStrengthsByCategory()[static_cast<size_t>(category)],
-                              unit->GetStrengthOfCategory(category))
+                for (int32_t category = 0; category < SubUnitCategoryCount; ++category) {
+                    const auto index = static_cast<size_t>(category);
+                    if (read == 0 && stepIndex % 2 == 0) {
+                        EXPECT_EQ(unit->GetMercenaryStrengthsByCategory()[index], mercenaries(*unit, category))
+                            << name << ", category " << category;
+                    }
+                    EXPECT_EQ(unit->GetStrengthsByCategory()[index], unit->GetStrengthOfCategory(category))
                         << name << ", category " << category;
+                    EXPECT_EQ(unit->GetMercenaryStrengthsByCategory()[index], mercenaries(*unit, category))
+                        << name << ", category " << category;
+                }
+        ++stepIndex;
     }
     EXPECT_EQ(other.GetStrengthsByCategory()[1], CFixedPoint::FromRaw(400));
     EXPECT_EQ(army.GetSubUnitCount(), 0);

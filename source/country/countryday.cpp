@@ -177,16 +177,8 @@ void CCountry::DailyUpdate() {
     }
 
     // Each unit's day, in list order. A step only queues deletions, and natives rise into their own
-    // country's list: the walk sees the units it started with. Each unit is fetched two units ahead,
-    // what it points to one ahead.
-    const size_t units = m_units.size();
-    if (units > 0) m_units[0]->PrefetchDayTargets();
-    if (units > 1) m_units[1]->PrefetchDay();
-    for (size_t i = 0; i < units && i < m_units.size(); ++i) {
-        if (i + 2 < m_units.size()) m_units[i + 2]->PrefetchDay();
-        if (i + 1 < m_units.size()) m_units[i + 1]->PrefetchDayTargets();
-        m_units[i]->DailyUpdate();
-    }
+    // country's list: the walk sees the units it started with.
+    ForEachUnitFetchedAhead(m_units, [](CUnit& unit) { unit.DailyUpdate(); });
     // A computer player's army without regiments goes.
     if (game.IsAIControlled(m_tag)) {
         for (const auto& unit : m_units)

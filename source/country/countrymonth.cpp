@@ -136,9 +136,19 @@ CFixedPoint CCountry::GetTreasuryInflation(CFixedPoint& out) const {
 
 void CCountry::CollectProductionIncome() {
     const CCurrentGameState& game = GetCurrentGameState();
-    // Booking income changes no province's control: the list is walked in place.
-    for (const int32_t id : m_controlledProvinces) {
-        const CProvince* province = game.GetProvince(id);
+    // Booking income changes no province's control: the list is walked in place. The provinces lie
+    // apart in memory: each one's facts are asked for four provinces ahead, its combined modifier's
+    // values and its building slots, which those facts lead to, two ahead (only ids of provinces are
+    // asked ahead: the map answers any other with a log line).
+    const int32_t provinces = game.GetProvinceCount();
+    const auto ahead = [&](size_t at) -> const CProvince* {
+        const int32_t id = at < m_controlledProvinces.size() ? m_controlledProvinces[at] : 0;
+        return id > 0 && id < provinces ? game.GetProvince(id) : nullptr;
+    };
+    for (size_t at = 0; at < m_controlledProvinces.size(); ++at) {
+        if (const CProvince* far = ahead(at + 4)) far->PrefetchOwnerWalk();
+        if (const CProvince* near = ahead(at + 2)) near->PrefetchOwnerWalkHeap();
+        const CProvince* province = game.GetProvince(m_controlledProvinces[at]);
         if (!province) continue;
         AddIncome(province->GetTradeGoods().IsGoldType() ? IncomeGold : IncomeProduction,
                   province->GetProductionIncome() / Twelve);
@@ -489,8 +499,7 @@ void CCountry::MonthlySteps() {
     for (int32_t pool = 0; pool < POOL_COUNT; ++pool) AddToPool(pool, m_modifier.GetValue(poolModifiers[pool]) / Twelve);
     UpdateMonthlyRelations(*this);
     // Each unit's month, in list order; as in the daily walk, only the units the walk started with.
-    const size_t units = m_units.size();
-    for (size_t i = 0; i < units && i < m_units.size(); ++i) m_units[i]->MonthlyUpdate();
+    ForEachUnitFetchedAhead(m_units, [](CUnit& unit) { unit.MonthlyUpdate(); });
     CRevoltManager::GetInstance().CheckRevolts(*this);
     GiveBlockedSharesToTreasury(m_distribution);
 }

@@ -537,3 +537,18 @@ private:
     CList<CArmy*> m_carried;
     int32_t m_monthsAtSea = 0;
 };
+
+// Each unit of the list that the walk started with, in order, through `step` (the units a step adds
+// are not reached): each fetched two units ahead, what it points to one ahead (PrefetchDay,
+// PrefetchDayTargets), as the countries' daily and monthly walks over their units ask.
+template <class Step>
+void ForEachUnitFetchedAhead(const std::vector<std::unique_ptr<CUnit>>& units, Step&& step) {
+    const size_t count = units.size();
+    if (count > 0) units[0]->PrefetchDayTargets();
+    if (count > 1) units[1]->PrefetchDay();
+    for (size_t i = 0; i < count && i < units.size(); ++i) {
+        if (i + 2 < units.size()) units[i + 2]->PrefetchDay();
+        if (i + 1 < units.size()) units[i + 1]->PrefetchDayTargets();
+        step(*units[i]);
+    }
+}

@@ -316,7 +316,12 @@ void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_
         country->m_modifier.PrefetchValues();
         country->m_modifierRebuild.PrefetchKept();
         PrefetchSpan(country->m_ownedProvinces.data(), country->m_ownedProvinces.size() * sizeof(int32_t));
+        const auto& sliders = country->m_distribution;
+        PrefetchSpan(sliders.data(), sliders.size() * sizeof(sliders[0]));
     }
+    // The budget sliders, each apart in memory, which the month's first step reads.
+    if (const CCountry* country = at(2))
+        for (const auto& slider : country->m_distribution) __builtin_prefetch(slider.get());
     const CProvinceTable provinces;
     for (const bool heap : {false, true}) {
         const CCountry* country = at(heap ? 1 : 2);

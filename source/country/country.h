@@ -1308,8 +1308,10 @@ private:
     // standing casus belli against it; for a pass over all countries also their tags, and by the
     // refused country's index times the count plus the refuser's, whether the refuser's mirror shows
     // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged); and by tag
-    // index what CountCentresOfTrade counts, from one walk over the centres. None of it changes while
-    // the statistics are made.
+    // index what CountCentresOfTrade counts, from one walk over the centres; and by province id each
+    // province's owner (the null tag where the map has none), so that the walks over the neighbours
+    // read one table instead of the neighbouring provinces. None of it changes while the statistics
+    // are made.
     struct SCentreCounts {
         int32_t monopolies = 0;
         int32_t owned = 0;
@@ -1326,16 +1328,24 @@ private:
         std::vector<uint8_t> refusals;
         std::vector<SCentreCounts> centres;
         std::vector<SSlotBuildings> buildingsBySlot;
+        std::vector<CCountryTag> provinceOwners;
     };
-    // The badboy flags and the buildings by slot alone; with the tags and refusals too.
+    // The badboy flags and the buildings by slot alone; with the tags, refusals and owners too.
     static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
-    // UpdateProvinceStatistics given those.
+    // What the statistics read of what some countries own, their provinces and units, taken in one
+    // walk over them all (countrystatistics.cpp).
+    class COwnedFacts;
+    // UpdateProvinceStatistics given those, and given the facts of what this country owns (the
+    // country of the index among the facts' countries).
     void UpdateProvinceStatistics(const SStatisticsOfOthers& others);
+    void UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts, size_t index);
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations(const SStatisticsOfOthers& others);
     // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
     static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
+    // By province id below the map's count: the province's owner.
+    static std::vector<CCountryTag> TakeProvinceOwners();
     void CountCentresOfTrade();
     // The ties of a status that the relation drift asks of, as bits (countrystatistics.cpp), and the
     // drift from them and the status's value (countrymonth.cpp, where the month's step runs it).

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <span>
 
 #include "base/prefetch.h"
 #include "country/country.h"
@@ -273,7 +274,10 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
             *refusal = CDiplomacyStatus::IsMirrorTagged(bits) ? (CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0) : 2;
         }
     }
-    if (withRefusals) others.centres = CountEveryCountryInTheCentres(count);
+    if (withRefusals) {
+        others.centres = CountEveryCountryInTheCentres(count);
+        others.provinceOwners = TakeProvinceOwners();
+    }
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (int32_t index = 0; index < buildings.GetCount(); ++index) {
         const CBuilding& building = buildings.GetBuilding(index);
@@ -306,6 +310,21 @@ std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(siz
     return counts;
 }
 
+std::vector<CCountryTag> CCountry::TakeProvinceOwners() {
+    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
+    std::vector<CCountryTag> owners(map ? static_cast<size_t>(map->GetProvinceCount()) : 0);
+    const CProvinceTable provinces;
+    // The provinces lie apart, one owner in each: each is asked for some provinces ahead.
+    constexpr int32_t Ahead = 8;
+    const auto count = static_cast<int32_t>(owners.size());
+    for (int32_t id = 1; id < count; ++id) {
+        if (id + Ahead < count)
+            if (const CProvince* ahead = provinces(id + Ahead)) __builtin_prefetch(&ahead->GetOwner());
+        if (const CProvince* province = provinces(id)) owners[static_cast<size_t>(id)] = province->GetOwner();
+    }
+    return owners;
+}
+
 void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_t index) {
     const auto at = [&countries, index](size_t ahead) -> const CCountry* {
         return index + ahead < countries.size() ? countries[index + ahead] : nullptr;
@@ -335,19 +354,200 @@ void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_
     }
 }
 
+// What the statistics count of what some countries own. Their provinces: one entry per listed id, the
+// countries' lists one after the other (an id that is no province has an entry without Present). The
+// held slots, queued buildings and neighbours' owners of an entry lie in lists shared by all entries:
+// from the entry's begin to the next entry's (a closing entry holds the ends). Their units: the
+// mercenary sub-units of each country's.
+class CCountry::COwnedFacts {
+public:
+    enum : uint8_t { Present = 1, Rebels = 2, City = 4, Colony = 8, Port = 16 };
+    struct SEntry {
+        const CContinent* continent = nullptr;
+        const COwnerArea* ownerArea = nullptr;
+        int32_t controller = 0;
+        int32_t value = 0;
+        int32_t goods = -1;
+        int32_t religion = -1;
+        // The buildings of the held slots (by slot, as the others' table of slots counts them) and of
+        // the constructions that are on the map.
+        int32_t onMap = 0;
+        uint32_t slots = 0;
+        uint32_t queued = 0;
+        uint32_t neighbours = 0;
+        uint8_t marks = 0;
+    };
+
+    // Of the countries in their order (none for a null one). A neighbour's owner is read from the
+    // others' table of owners where they took one, else from the neighbour.
+    COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others);
+
+    // The entries of the provinces of the country of the index, by position.
+    size_t Begin(size_t country) const { return m_listStarts[country]; }
+    size_t End(size_t country) const { return m_listStarts[country + 1]; }
+    int32_t GetMercenaries(size_t country) const { return m_mercenaries[country]; }
+    const SEntry& GetEntry(size_t position) const { return m_entries[position]; }
+    // The slots that hold a valid building of the others' table of slots; the indices of the queued
+    // buildings; the valid owners of the neighbours in the order of the province's adjacencies, each
+    // index once.
+    std::span<const uint32_t> GetSlots(size_t position) const { return Part(m_slots, &SEntry::slots, position); }
+    std::span<const int32_t> GetQueued(size_t position) const { return Part(m_queued, &SEntry::queued, position); }
+    std::span<const CCountryTag> GetNeighbours(size_t position) const {
+        return Part(m_neighbours, &SEntry::neighbours, position);
+    }
+
+private:
+    template <class T>
+    std::span<const T> Part(const std::vector<T>& all, uint32_t SEntry::*begin, size_t position) const {
+        const uint32_t from = m_entries[position].*begin;
+        return {all.data() + from, m_entries[position + 1].*begin - from};
+    }
+    void TakeProvinces(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others);
+    void Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry);
+    void CountMercenaries(const std::vector<const CCountry*>& countries);
+
+    std::vector<int32_t> m_mercenaries;
+    std::vector<size_t> m_listStarts;
+    std::vector<SEntry> m_entries;
+    std::vector<uint32_t> m_slots;
+    std::vector<int32_t> m_queued;
+    std::vector<CCountryTag> m_neighbours;
+};
+
+CCountry::COwnedFacts::COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others) {
+    TakeProvinces(countries, others);
+    CountMercenaries(countries);
+}
+
+void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& countries,
+                                          const SStatisticsOfOthers& others) {
+    std::vector<int32_t> ids;
+    m_listStarts.reserve(countries.size() + 1);
+    for (const CCountry* country : countries) {
+        m_listStarts.push_back(ids.size());
+        if (country) ids.insert(ids.end(), country->m_ownedProvinces.begin(), country->m_ownedProvinces.end());
+    }
+    m_listStarts.push_back(ids.size());
+    m_entries.resize(ids.size() + 1);
+    const CProvinceTable provinces;
+    const auto at = [&ids, &provinces](size_t position) {
+        return position < ids.size() ? provinces(ids[position]) : nullptr;
+    };
+    // Each province some provinces ahead is asked for its lines, nearer ones for what those lines
+    // point to.
+    constexpr size_t LinesAhead = 12;
+    constexpr size_t HeapAhead = 6;
+    constexpr size_t AdjacenciesAhead = 3;
+    for (size_t position = 0; position < ids.size(); ++position) {
+        if (const CProvince* ahead = at(position + LinesAhead)) ahead->PrefetchStatistics();
+        if (const CProvince* ahead = at(position + HeapAhead)) ahead->PrefetchStatisticsHeap();
+        if (const CProvince* ahead = at(position + AdjacenciesAhead)) {
+            const std::vector<SAdjacency>& adjacencies = ahead->GetTemplate().GetAdjacencies();
+            PrefetchSpan(adjacencies.data(), adjacencies.size() * sizeof(SAdjacency));
+        }
+        SEntry& entry = m_entries[position];
+        entry.slots = static_cast<uint32_t>(m_slots.size());
+        entry.queued = static_cast<uint32_t>(m_queued.size());
+        entry.neighbours = static_cast<uint32_t>(m_neighbours.size());
+        if (const CProvince* province = at(position)) Take(*province, others, entry);
+    }
+    SEntry& closing = m_entries.back();
+    closing.slots = static_cast<uint32_t>(m_slots.size());
+    closing.queued = static_cast<uint32_t>(m_queued.size());
+    closing.neighbours = static_cast<uint32_t>(m_neighbours.size());
+}
+
+void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry) {
+    const CCountryTag& controller = province.GetController();
+    entry.marks = static_cast<uint8_t>(Present | (controller.IsRebels() ? Rebels : 0) | (province.IsCity() ? City : 0) |
+                                       (province.IsColony() ? Colony : 0) | (province.HasPort() ? Port : 0));
+    entry.controller = controller.GetIndex();
+    entry.continent = province.GetContinent();
+    entry.ownerArea = province.GetOwnerArea();
+    entry.value = province.GetProvinceValue();
+    // HasBuilding for each building of the database, by the slots that hold a valid building: each
+    // counts the database's buildings of its index (a slot holding the one null building, never
+    // valid, is passed over unread).
+    province.ForEachHeldSlot([this, &others, &entry](size_t slot) {
+        if (slot >= others.buildingsBySlot.size()) return true;
+        m_slots.push_back(static_cast<uint32_t>(slot));
+        entry.onMap += others.buildingsBySlot[slot].onMap;
+        return true;
+    });
+    for (const auto& construction : province.GetConstructions()) {
+        const auto* queued = construction->IsBuilding()
+                                 ? static_cast<const CBuildingConstruction*>(construction.get())->GetBuilding()
+                                 : nullptr;
+        if (!queued) continue;
+        m_queued.push_back(queued->GetIndex());
+        if (queued->IsOnMap()) ++entry.onMap;
+    }
+    entry.goods = province.GetTradeGoods().GetIndex();
+    entry.religion = province.GetReligion().GetIndex();
+    // An id outside the table of owners is no province, as for the map's table.
+    const std::vector<CCountryTag>& owners = others.provinceOwners;
+    const CProvinceTable provinces;
+    const auto ownerOf = [&owners, &provinces](int32_t id) -> const CCountryTag* {
+        if (!owners.empty()) return id > 0 && static_cast<size_t>(id) < owners.size() ? &owners[static_cast<size_t>(id)] : nullptr;
+        const CProvince* neighbour = provinces(id);
+        return neighbour ? &neighbour->GetOwner() : nullptr;
+    };
+    const size_t first = m_neighbours.size();
+    for (const SAdjacency& adjacency : province.GetTemplate().GetAdjacencies()) {
+        const CCountryTag* owner = ownerOf(adjacency.neighbour);
+        if (!owner || !owner->IsValid()) continue;
+        if (std::find(m_neighbours.begin() + static_cast<std::ptrdiff_t>(first), m_neighbours.end(), *owner) !=
+            m_neighbours.end())
+            continue;
+        m_neighbours.push_back(*owner);
+    }
+}
+
+void CCountry::COwnedFacts::CountMercenaries(const std::vector<const CCountry*>& countries) {
+    m_mercenaries.assign(countries.size(), 0);
+    // The units' lists of sub-units side by side, one node of each at a time: the nodes and sub-units
+    // of different units are read together instead of one after the other. A node marked removed by
+    // a walk in progress is passed over, as the unit's own iteration passes over it.
+    struct SCursor {
+        const CSubUnitList::Node* node;
+        size_t country;
+    };
+    std::vector<SCursor> cursors;
+    for (size_t index = 0; index < countries.size(); ++index) {
+        if (!countries[index]) continue;
+        for (const auto& unit : countries[index]->m_units)
+            if (const CSubUnitList::Node* head = unit->GetSubUnits().GetHead()) cursors.push_back({head, index});
+    }
+    while (!cursors.empty()) {
+        size_t kept = 0;
+        for (size_t at = 0; at < cursors.size(); ++at) {
+            const SCursor cursor = cursors[at];
+            if (!cursor.node->removed && cursor.node->value->IsMercenary()) ++m_mercenaries[cursor.country];
+            if (cursor.node->next) cursors[kept++] = {cursor.node->next, cursor.country};
+        }
+        cursors.resize(kept);
+    }
+}
+
 void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
-    // No country's statistics change a badboy, a modifier, a tag or a trade refusal: what they read of
-    // the others holds for the whole walk.
+    // No country's statistics change a badboy, a modifier, a tag, a trade refusal or a province: what
+    // they read of the others and of the provinces holds for the whole walk.
     const SStatisticsOfOthers others = TakeStatisticsOfOthers(true);
+    const COwnedFacts facts(std::vector<const CCountry*>(countries.begin(), countries.end()), others);
     for (size_t index = 0; index < countries.size(); ++index) {
         PrefetchMonthAhead(countries, index);
-        if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others);
+        if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others, facts, index);
     }
 }
 
 void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }
 
 void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
+    UpdateProvinceStatistics(others, COwnedFacts({this}, others), 0);
+}
+
+void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts,
+                                        size_t index) {
     m_flaggedBuildings = m_revolts = m_revoltValue = 0;
     for (auto* tags : {&m_neighbours, &m_allies, &m_vassals, &m_guarantors}) tags->clear();
     // One flag per country of the database, also for countries added after the relations were sized.
@@ -382,10 +582,7 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
     }
     m_statisticsValue = CFixedPoint::FromRaw(areaPorts == 0 ? 0 : static_cast<int32_t>(inlandPorts * One / areaPorts));
 
-    for (const auto& unit : m_units) {
-        for (const auto& subUnit : unit->GetSubUnits())
-            if (subUnit->IsMercenary()) ++m_counters[COUNTER_MERCENARIES];
-    }
+    m_counters[COUNTER_MERCENARIES] = facts.GetMercenaries(index);
     for (const CLeader* leader : m_leaders) {
         const int32_t type = leader ? leader->GetType() : -1;
         if (type >= 0 && static_cast<size_t>(type) < m_leadersOfType.size()) ++m_leadersOfType[static_cast<size_t>(type)];
@@ -404,47 +601,31 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
         m_counters[COUNTER_CARDINALS] = state->GetPapacy().CountCardinalsOf(m_tag);
 
     const auto* capitalContinent = capital ? capital->GetContinent() : nullptr;
-    const CProvinceTable provinces;
-    for (int32_t id : m_ownedProvinces) {
-        const CProvince* province = provinces(id);
-        if (!province) continue;
-        if (province->GetController().IsRebels()) ++m_revolts;
-        else if (province->GetController() == m_tag && province->IsCity()) ++m_revoltValue;
-        if (province->IsCity()) ++m_numCities;
-        if (province->IsColony()) ++m_counters[COUNTER_COLONIES];
-        if (province->GetContinent() != capitalContinent) ++m_counters[COUNTER_OVERSEAS_PROVINCES];
-        m_totalProvinceValue += province->GetProvinceValue();
-        if (province->HasPort()) {
-            if (capitalArea && province->GetOwnerArea() == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
+    for (size_t position = facts.Begin(index); position < facts.End(index); ++position) {
+        const COwnedFacts::SEntry& province = facts.GetEntry(position);
+        if (!(province.marks & COwnedFacts::Present)) continue;
+        const bool city = (province.marks & COwnedFacts::City) != 0;
+        if (province.marks & COwnedFacts::Rebels) ++m_revolts;
+        else if (province.controller == m_tag.GetIndex() && city) ++m_revoltValue;
+        if (city) ++m_numCities;
+        if (province.marks & COwnedFacts::Colony) ++m_counters[COUNTER_COLONIES];
+        if (province.continent != capitalContinent) ++m_counters[COUNTER_OVERSEAS_PROVINCES];
+        m_totalProvinceValue += province.value;
+        if (province.marks & COwnedFacts::Port) {
+            if (capitalArea && province.ownerArea == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
             ++m_counters[COUNTER_PORTS];
         }
-        // HasBuilding for each building of the database, by the slots that hold a valid building: each
-        // counts the database's buildings of its index (a slot holding the one null building, never
-        // valid, is passed over unread).
-        province->ForEachHeldBuilding([this, &others](size_t slot, const CBuilding& held) {
-            if (!held.IsValid() || slot >= others.buildingsBySlot.size()) return true;
-            const SSlotBuildings& ofSlot = others.buildingsBySlot[slot];
-            if (slot < m_buildingCounts.size()) m_buildingCounts[slot] += ofSlot.buildings;
-            m_flaggedBuildings += ofSlot.onMap;
-            return true;
-        });
-        for (const auto& construction : province->GetConstructions()) {
-            const auto* queued = construction->IsBuilding()
-                                     ? static_cast<const CBuildingConstruction*>(construction.get())->GetBuilding()
-                                     : nullptr;
-            if (!queued) continue;
-            CountAt(m_queuedBuildingCounts, queued->GetIndex());
-            if (queued->IsOnMap()) ++m_flaggedBuildings;
-        }
-        CountAt(m_tradeGoodsCounts, province->GetTradeGoods().GetIndex());
-        CountAt(m_religionCounts, province->GetReligion().GetIndex());
-        for (const SAdjacency& adjacency : province->GetTemplate().GetAdjacencies()) {
-            const CProvince* neighbour = provinces(adjacency.neighbour);
-            if (!neighbour || !neighbour->GetOwner().IsValid()) continue;
-            const auto index = static_cast<size_t>(neighbour->GetOwner().GetIndex());
-            if (index >= m_neighbourFlags.size() || m_neighbourFlags[index]) continue;
-            m_neighbours.push_back(neighbour->GetOwner());
-            m_neighbourFlags[index] = 1;
+        for (const uint32_t slot : facts.GetSlots(position))
+            if (slot < m_buildingCounts.size()) m_buildingCounts[slot] += others.buildingsBySlot[slot].buildings;
+        m_flaggedBuildings += province.onMap;
+        for (const int32_t queued : facts.GetQueued(position)) CountAt(m_queuedBuildingCounts, queued);
+        CountAt(m_tradeGoodsCounts, province.goods);
+        CountAt(m_religionCounts, province.religion);
+        for (const CCountryTag& owner : facts.GetNeighbours(position)) {
+            const auto flag = static_cast<size_t>(owner.GetIndex());
+            if (flag >= m_neighbourFlags.size() || m_neighbourFlags[flag]) continue;
+            m_neighbours.push_back(owner);
+            m_neighbourFlags[flag] = 1;
         }
     }
 }

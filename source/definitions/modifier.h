@@ -138,6 +138,10 @@ public:
     uint64_t GetVersion() const { return m_version; }
     // Asks the cache for the lines of the values (a hint alone).
     void PrefetchValues() const { PrefetchSpan(m_values.data(), m_values.size() * sizeof(CFixedPoint)); }
+    // The line of one value (none for a type outside the set).
+    void PrefetchValue(int32_t typeIndex) const {
+        if (typeIndex >= 0 && typeIndex < GetCount()) __builtin_prefetch(m_values.data() + typeIndex);
+    }
 
     // Every value 0 and the source list emptied (its lock is left as it is); its nodes are kept for the
     // next additions.

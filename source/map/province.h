@@ -289,11 +289,15 @@ public:
     // a slot, since each word's marks are taken before its slots are visited.
     template <typename Visit>
     void ForEachHeldBuilding(Visit&& visit) const {
+        ForEachHeldSlot([this, &visit](size_t slot) { return visit(slot, *m_buildings[slot]); });
+    }
+    // The same slots from their marks alone, none of them read: each holds a valid building, since
+    // the null building is the one building that is not.
+    template <typename Visit>
+    void ForEachHeldSlot(Visit&& visit) const {
         for (size_t word = 0; word < m_builtSlots.size(); ++word) {
-            for (uint64_t marks = m_builtSlots[word]; marks != 0; marks &= marks - 1) {
-                const size_t slot = word * 64 + static_cast<size_t>(std::countr_zero(marks));
-                if (!visit(slot, *m_buildings[slot])) return;
-            }
+            for (uint64_t marks = m_builtSlots[word]; marks != 0; marks &= marks - 1)
+                if (!visit(word * 64 + static_cast<size_t>(std::countr_zero(marks)))) return;
         }
     }
     // With `record` the history gets the change.
@@ -479,6 +483,10 @@ public:
     void PrefetchOwnerWalk() const;
     void PrefetchOwnerWalkHeap() const;
     void PrefetchBuildingSlots() const;
+    // What the country statistics read of the province: its own lines that they read, then (Heap) the
+    // slot marks, the fort level, the template's adjacencies and the constructions.
+    void PrefetchStatistics() const;
+    void PrefetchStatisticsHeap() const;
     // The month's winter roll (caller id 26) for a province whose climate has winters.
     void UpdateWinter();
     // One step up, never above the climate's severity; one step down.

@@ -9,6 +9,7 @@
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "base/prefetch.h"
 
 namespace {
@@ -65,6 +66,23 @@ void CProvince::PrefetchOwnerWalkHeap() const {
 void CProvince::PrefetchBuildingSlots() const {
     PrefetchSpan(m_builtSlots.data(), m_builtSlots.size() * sizeof(m_builtSlots[0]));
     PrefetchSpan(m_buildings.data(), m_buildings.size() * sizeof(m_buildings[0]));
+}
+
+void CProvince::PrefetchStatistics() const {
+    // The owners and the template, the constructions, the sizes up to the slot marks, the combined
+    // modifier's values (its first fields) and the port.
+    __builtin_prefetch(&m_owner);
+    __builtin_prefetch(&m_constructions);
+    PrefetchRange(&m_manpower, &m_builtSlots + 1);
+    __builtin_prefetch(&m_modifier);
+    __builtin_prefetch(&m_port);
+}
+
+void CProvince::PrefetchStatisticsHeap() const {
+    PrefetchSpan(m_builtSlots.data(), m_builtSlots.size() * sizeof(m_builtSlots[0]));
+    m_modifier.PrefetchValue(MODIFIER_FORT_LEVEL);
+    __builtin_prefetch(&m_template.GetAdjacencies());
+    PrefetchSpan(m_constructions.data(), m_constructions.size() * sizeof(m_constructions[0]));
 }
 
 void CProvince::PrefetchMonthHeap() const {

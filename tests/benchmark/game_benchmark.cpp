@@ -420,6 +420,33 @@ void BM_EventRebuild(benchmark::State& state, EWorld kind) {
     for (auto _ : state) GetEventManager().RebuildCandidates();
 }
 
+// The same, and the countries' statistics alone, each time after a walk over more memory than the
+// caches hold: as the month's own call finds them, after the month's other steps.
+void EvictCaches() {
+    static std::vector<uint64_t> other(std::size_t{64} << 17);
+    for (uint64_t& word : other) word += 1;
+    benchmark::DoNotOptimize(other.data());
+}
+
+template <class Step>
+void RunCold(benchmark::State& state, EWorld kind, Step step) {
+    if (!World(state, kind)) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        step();
+    }
+}
+
+void BM_EventRebuildCold(benchmark::State& state, EWorld kind) {
+    RunCold(state, kind, [] { GetEventManager().RebuildCandidates(); });
+}
+
+void BM_CountryStatisticsCold(benchmark::State& state, EWorld kind) {
+    RunCold(state, kind, [] { GetCurrentGameState().UpdateCountryStatistics(); });
+}
+
 // The events' test of a day, the countries' and the provinces' days in turn, on the candidates of the
 // month's rebuild. What fires is answered between two days, as the session answers it.
 void BM_EventDay(benchmark::State& state, EWorld kind) {
@@ -641,6 +668,8 @@ BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_TradeAttachment, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModifierRebuilds, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EventRebuildCold, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CountryStatisticsCold, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,7 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "country/countrystatistics.h"
+#include "definitions/building.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/modifier.h"
@@ -42,9 +43,12 @@
 #include "map/centeroftrade.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/scaledmodifier.h"
 #include "map/trademanagement.h"
 #include "mappresentation/zamgraphics.h"
+#include "military/subunit.h"
+#include "military/unit.h"
 #include "modifiersources.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
@@ -442,8 +446,8 @@ void ExpectTheKeptRebuildsToBeRebuildsFromNothing() {
     EXPECT_EQ(FirstModifierApart(kept, CombinedModifiers()), "");
 }
 
-// What the statistics pass makes of the relations and the centres of trade: per country its counts,
-// lists and every status's standing casus belli.
+// What the statistics pass makes of the relations, the centres of trade, the provinces and the units:
+// per country its counts, lists and every status's standing casus belli.
 struct SRelationCounts {
     std::vector<int32_t> counts;
     std::vector<std::vector<CCountryTag>> lists;
@@ -460,8 +464,15 @@ SRelationCounts RelationCounts() {
                            {country->GetNumTradeRefusals(), country->GetNumTradeAgreements(), country->GetNumAllies(),
                             country->GetNumRoyalMarriages(), country->GetNumVassals(), country->GetNumUnions(),
                             country->GetNumMonopolies(), country->GetNumOwnedCentersOfTrade(),
-                            country->GetTotalMerchants()});
-        made.lists.insert(made.lists.end(), {country->GetAllies(), country->GetVassals(), country->GetGuarantors()});
+                            country->GetTotalMerchants(), country->GetNumCities(), country->GetNumColonies(),
+                            country->GetRevolts(), country->GetRevoltValue(), country->GetTotalProvinceValue(),
+                            country->GetNumPorts(), country->GetNumHomePorts(), country->GetNumOverseasProvinces(),
+                            country->GetNumMercenaries(), country->GetNumFlaggedBuildings()});
+        const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+        for (int32_t index = 0; index < buildings.GetCount(); ++index)
+            made.counts.push_back(country->GetBuildingProvinceCount(buildings.GetBuilding(index)));
+        made.lists.insert(made.lists.end(), {country->GetAllies(), country->GetVassals(), country->GetGuarantors(),
+                                             country->GetNeighbours()});
         for (const CDiplomacyStatus& status : country->GetRelations()) made.casusBelli.push_back(status.HasStandingCasusBelli());
     }
     return made;
@@ -471,7 +482,9 @@ SRelationCounts RelationCounts() {
 // passes over the statuses the mirror shows it would leave as they are, makes what reading every
 // status makes (each status's changed mark taken first, so that the pass reads them all), leaves
 // every status toward another country marked changed again, and makes what each country's own pass
-// makes.
+// makes. The neighbours and mercenaries it takes in one walk over every country's provinces and units
+// are those of a walk over each country's own: the owners of its provinces' neighbours in the order
+// first met, and the mercenary sub-units of its units.
 void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     CCurrentGameState& game = GetCurrentGameState();
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
@@ -499,6 +512,24 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     game.UpdateCountryStatistics();
     const SRelationCounts kept = RelationCounts();
     EXPECT_GT(std::count(kept.casusBelli.begin(), kept.casusBelli.end(), true), 0);
+    size_t neighbours = 0;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        std::vector<CCountryTag> met;
+        for (const int32_t id : country->GetOwnedProvinces()) {
+            for (const SAdjacency& adjacency : game.GetProvince(id)->GetTemplate().GetAdjacencies()) {
+                const CCountryTag& owner = game.GetProvince(adjacency.neighbour)->GetOwner();
+                if (owner.IsValid() && std::find(met.begin(), met.end(), owner) == met.end()) met.push_back(owner);
+            }
+        }
+        EXPECT_EQ(country->GetNeighbours(), met) << country->GetTag().GetCode();
+        neighbours += met.size();
+        int32_t mercenaries = 0;
+        for (const auto& unit : country->GetUnits())
+            for (const auto& subUnit : unit->GetSubUnits()) mercenaries += subUnit->IsMercenary() ? 1 : 0;
+        EXPECT_EQ(country->GetNumMercenaries(), mercenaries) << country->GetTag().GetCode();
+    }
+    EXPECT_GT(neighbours, 0u);
     int32_t merchants = 0;
     for (const CCountry* country : game.GetCountries()) merchants += country ? country->GetTotalMerchants() : 0;
     EXPECT_GT(merchants, 0);

@@ -294,8 +294,8 @@ TEST_F(TheProvince, ResetPutsEveryFieldBack) {
 }
 
 // The walks over the held buildings read the slots marked as filled alone: after each kind of change
-// of the slots, they meet the buildings a scan of every slot finds, in slot order, and a visit that
-// answers false ends the walk.
+// of the slots, they meet the buildings a scan of every slot finds, in slot order, each of them valid
+// (the walk over the slots alone meets the same slots), and a visit that answers false ends the walk.
 TEST_F(TheProvince, TheHeldBuildingsAreTheFilledSlotsInSlotOrder) {
     CProvince& province = Province(2);
     const auto scanned = [&province] {
@@ -309,6 +309,21 @@ TEST_F(TheProvince, TheHeldBuildingsAreTheFilledSlotsInSlotOrder) {
         std::vector<std::pair<size_t, const CBuilding*>> held;
         province.ForEachHeldBuilding([&held](size_t slot, const CBuilding& building) {
             held.emplace_back(slot, &building);
+            return true;
+        });
+        return held;
+    };
+    const auto validSlots = [&province] {
+        std::vector<size_t> valid;
+        const std::vector<const CBuilding*>& slots = province.GetBuildingSlots();
+        for (size_t slot = 0; slot < slots.size(); ++slot)
+            if (slots[slot]->IsValid()) valid.push_back(slot);
+        return valid;
+    };
+    const auto walkedSlots = [&province] {
+        std::vector<size_t> held;
+        province.ForEachHeldSlot([&held](size_t slot) {
+            held.push_back(slot);
             return true;
         });
         return held;
@@ -334,9 +349,13 @@ TEST_F(TheProvince, TheHeldBuildingsAreTheFilledSlotsInSlotOrder) {
         c.change();
         EXPECT_EQ(walked(), scanned()) << c.what;
         EXPECT_EQ(walked().size(), c.held) << c.what;
+        EXPECT_EQ(walkedSlots(), validSlots()) << c.what;
     }
     size_t visits = 0;
     province.ForEachHeldBuilding([&visits](size_t, const CBuilding&) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1u);
+    visits = 0;
+    province.ForEachHeldSlot([&visits](size_t) { return ++visits < 1; });
     EXPECT_EQ(visits, 1u);
 }
 

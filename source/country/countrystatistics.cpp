@@ -69,6 +69,14 @@ private:
 
 const CProvince* ProvinceOf(int32_t id) { return CProvinceTable()(id); }
 
+// The owner of the province of the id: from a table of every province's owner by id where one was
+// taken (an id outside it is no province, as for the map's table), else from the province.
+const CCountryTag* OwnerOf(const std::vector<CCountryTag>& owners, const CProvinceTable& provinces, int32_t id) {
+    if (!owners.empty()) return id > 0 && static_cast<size_t>(id) < owners.size() ? &owners[static_cast<size_t>(id)] : nullptr;
+    const CProvince* province = provinces(id);
+    return province ? &province->GetOwner() : nullptr;
+}
+
 CFixedPoint Fixed(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
 }
@@ -484,17 +492,10 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
     }
     entry.goods = province.GetTradeGoods().GetIndex();
     entry.religion = province.GetReligion().GetIndex();
-    // An id outside the table of owners is no province, as for the map's table.
-    const std::vector<CCountryTag>& owners = others.provinceOwners;
     const CProvinceTable provinces;
-    const auto ownerOf = [&owners, &provinces](int32_t id) -> const CCountryTag* {
-        if (!owners.empty()) return id > 0 && static_cast<size_t>(id) < owners.size() ? &owners[static_cast<size_t>(id)] : nullptr;
-        const CProvince* neighbour = provinces(id);
-        return neighbour ? &neighbour->GetOwner() : nullptr;
-    };
     const size_t first = m_neighbours.size();
     for (const SAdjacency& adjacency : province.GetTemplate().GetAdjacencies()) {
-        const CCountryTag* owner = ownerOf(adjacency.neighbour);
+        const CCountryTag* owner = OwnerOf(others.provinceOwners, provinces, adjacency.neighbour);
         if (!owner || !owner->IsValid()) continue;
         if (std::find(m_neighbours.begin() + static_cast<std::ptrdiff_t>(first), m_neighbours.end(), *owner) !=
             m_neighbours.end())
@@ -639,8 +640,8 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
     const CProvinceTable provinces;
     for (int32_t id : m_coreProvinces) {
-        const CProvince* province = provinces(id);
-        const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
+        const CCountryTag* holder = OwnerOf(others.provinceOwners, provinces, id);
+        const int32_t owner = holder ? holder->GetIndex() : 0;
         if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
     }
     // This country's status toward the tag, as its mirror tells: nothing to count and the standing

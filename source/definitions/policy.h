@@ -48,9 +48,12 @@ public:
     // slider's values when first asked; the definition does not change once read.
     struct SPositionTypes {
         // Position p's types run from start[p + 5] to start[p + 6].
+        // (No member initialisers: the definition's optional holds one, and a nested type with them
+        // cannot be made before the definition's class is complete. The optional's emplace() makes
+        // its value zeroed.)
         std::vector<int32_t> signedTypes;
-        std::array<uint32_t, 12> start{};
-        std::array<int32_t, 11> classOf{};
+        std::array<uint32_t, 12> start;
+        std::array<int32_t, 11> classOf;
         // Position p's types and class; p is -5..5.
         std::span<const int32_t> TypesAt(int32_t position) const;
         int32_t ClassAt(int32_t position) const { return classOf[static_cast<size_t>(position + 5)]; }

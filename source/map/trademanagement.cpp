@@ -79,20 +79,18 @@ constexpr size_t CHANGED_ASKED_ALONE = 8;
 // do not depend on the province.
 int32_t StatusScore(const CCountry& owner, const CCountryTag& other) {
     int32_t score = 0;
+    if (other == owner.GetTag()) score += 25'000;
+    if (!owner.IsAtWarWith(other)) score += 5'000;
     // Most statuses hold none of the ties asked: the owner's mirror of its statuses tells them without
     // reading the status.
     const std::vector<uint16_t>& mirror = owner.GetRelationMirror();
     const auto position = static_cast<size_t>(other.GetIndex());
     if (other.GetIndex() >= 0 && position < mirror.size() && CDiplomacyStatus::MirrorsNoTradeTerms(mirror[position])) {
-        if (other == owner.GetTag()) score += 25'000;
-        if (!owner.IsAtWarWith(other)) score += 5'000;
         score += 2'000;
         if (CDiplomacyStatus::MirrorsTradeRefusal(mirror[position])) score -= 50'000;
         return score;
     }
     const CDiplomacyStatus& status = owner.GetRelation(other);
-    if (other == owner.GetTag()) score += 25'000;
-    if (!owner.IsAtWarWith(other)) score += 5'000;
     if (!status.HasCasusBelli()) score += 2'000;
     if (status.HasDependency()) score += 5'000;
     if (status.HasRoyalMarriage()) score += 2'000;
@@ -786,12 +784,17 @@ void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
     // By province id, the centre the province left; each province moved once.
     std::vector<CCenterOfTrade*>& left = m_left;
     left.assign(static_cast<size_t>(state.GetProvinceCount()), nullptr);
-    for (const SMove& move : moves)
-        if (move.from) left[static_cast<size_t>(move.province->GetId())] = move.from;
+    bool anyLeft = false;
+    for (const SMove& move : moves) {
+        if (!move.from) continue;
+        left[static_cast<size_t>(move.province->GetId())] = move.from;
+        anyLeft = true;
+    }
     // Each centre a province left lets go of every entry of it (as RemoveMember does), the others'
     // order kept. A province leaves one of the centres or the null centre, which keeps no members:
-    // every centre is asked, as nearly every one is left by some province.
+    // every centre is asked, as nearly every one is left by some province (none when none is).
     for (const auto& held : m_centers) {
+        if (!anyLeft) break;
         CCenterOfTrade* centre = held.get();
         centre->RemoveMembersIf([&left, &state, centre](const CProvince* member) {
             const int32_t id = member->GetId();

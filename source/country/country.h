@@ -167,12 +167,6 @@ public:
             __builtin_prefetch(&m_relationSlots[index]);
         }
     }
-    // The status's first line when the mirror tells of a tie the drift asks of (otherwise the drift
-    // reads nothing of it).
-    [[gnu::always_inline]] void PrefetchRelationTies(size_t position) const {
-        if (position < m_relationSlots.size() && CDiplomacyStatus::MayMirrorDriftTies(m_relationSlots[position]))
-            __builtin_prefetch(&m_relations[position]);
-    }
     // GetRelation(tag).GetValue(): from the table of values when the mirror tells that the status is
     // made for the tag, without reading the status (whose link to the value lies on a later line).
     CFixedPoint GetRelationValue(const CCountryTag& tag) const {

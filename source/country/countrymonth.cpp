@@ -322,10 +322,9 @@ void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     // Each step reads this country's entries of its table of values and of the mirror (in order), the
     // other country's fields and its entries toward this one; the status only where the mirror tells of
-    // a tie. The entries and the ties are fetched some steps ahead, the other countries' own fields,
-    // which lead to their tables, twice as far.
-    constexpr int32_t Ahead = 16;
-    constexpr int32_t CountryAhead = 2 * Ahead;
+    // a tie. Nothing is asked for ahead: after the first countries' walks of the month these are at
+    // hand, and the requests, with the reads of the countries ahead that they take, cost the walk more
+    // than they saved.
     const int32_t own = m_tag.GetIndex();
     const auto ownPosition = static_cast<size_t>(own);
     // The countries and this country's tables, held while the steps only write the tables' entries:
@@ -345,12 +344,6 @@ void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
     };
     takeTables();
     for (int32_t index = 0; index < count; ++index) {
-        if (index + CountryAhead < count)
-            if (const CCountry* far = table[index + CountryAhead].get()) far->PrefetchPairFields();
-        if (index + Ahead < count) {
-            if (const CCountry* ahead = table[index + Ahead].get()) ahead->PrefetchRelationEntry(m_tag);
-            PrefetchRelationTies(static_cast<size_t>(index + Ahead));
-        }
         CCountry* other = table[index].get();
         if (!other || other->m_ownedProvinces.empty()) continue;
         // The step in place when the other is its tag's country (the drift and the change concern the

@@ -145,15 +145,25 @@ void CCountry::CollectProductionIncome() {
         const int32_t id = at < m_controlledProvinces.size() ? m_controlledProvinces[at] : 0;
         return id > 0 && id < provinces ? game.GetProvince(id) : nullptr;
     };
+    // Each province's twelfth is cut to a thousandth on its own, as its own booking cut it; the sums,
+    // which wrap as the bookings' totals do, are booked once each after the walk.
+    CFixedPoint production;
+    CFixedPoint gold;
+    CFixedPoint manufactories;
+    bool any = false;
     for (size_t at = 0; at < m_controlledProvinces.size(); ++at) {
         if (const CProvince* far = ahead(at + 4)) far->PrefetchOwnerWalk();
         if (const CProvince* near = ahead(at + 2)) near->PrefetchOwnerWalkHeap();
         const CProvince* province = game.GetProvince(m_controlledProvinces[at]);
         if (!province) continue;
-        AddIncome(province->GetTradeGoods().IsGoldType() ? IncomeGold : IncomeProduction,
-                  province->GetProductionIncome() / Twelve);
-        AddIncome(IncomeManufactory, province->GetManufactoryIncome() / Twelve);
+        (province->GetTradeGoods().IsGoldType() ? gold : production) += province->GetProductionIncome() / Twelve;
+        manufactories += province->GetManufactoryIncome() / Twelve;
+        any = true;
     }
+    if (!any) return;
+    AddIncome(IncomeProduction, production);
+    AddIncome(IncomeGold, gold);
+    AddIncome(IncomeManufactory, manufactories);
 }
 
 // The war subsidies of the month: the payer books the monthly amount as an expense, the receiver gets

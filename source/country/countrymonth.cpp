@@ -245,9 +245,9 @@ CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
                   ? basis.religionTerms[religion].term
                   : ReligionTerm(*this, basis, otherReligion);
     if (basis.cultureGroup == &other->GetPrimaryCulture().GetGroup()) change += 10;
-    CFixedPoint prestige;
-    other->GetPrestige().Multiply(CFixedPoint::FromRaw(100), prestige);
-    change += prestige.GetRaw();
+    // A tenth of the other's prestige, cut toward 0 (its product with 0.100): a division the compiler
+    // makes in 32 bits.
+    change += other->GetPrestige().GetRaw() / 10;
     change = std::clamp<int64_t>(change, -417, 417);
     if (value > CFixedPoint(100) && change > 0) change = 0;
     // The ties first: they are rarer than the computer's control, and neither test changes anything.

@@ -1,8 +1,9 @@
 // The country's month: a vassal's golden month to the last thousandth (tax, tribute, interest to a
-// lender, the shares clamped and paid out, the ledger's new month), blocked shares handed to the
-// treasury, inflation at its bounds and under the settings, the computer player's research, the
-// subsidies paid toward every place of the table of statuses, and the order a negative treasury calls
-// for (never in January, only on the authority machine).
+// lender, the shares clamped and paid out, the ledger's new month), each province's twelfth of
+// production cut on its own, blocked shares handed to the treasury, inflation at its bounds and under
+// the settings, the computer player's research, the subsidies paid toward every place of the table of
+// statuses, and the order a negative treasury calls for (never in January, only on the authority
+// machine).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -125,6 +126,21 @@ TEST_F(CountryMonth, ExportDutiesComeFromTheOwnedTownsItHolds) {
         country.MonthlyUpdate();
         EXPECT_EQ(Raw(country.GetLedger().GetLastMonthIncome(), 11), c.duties) << c.what;
     }
+}
+
+// Each province's twelfth of its production is cut to a thousandth on its own before the month books
+// the sum: two gold mines of 8.000 a year give 0.666 each, 1.332 together (not 16.000 / 12 = 1.333);
+// the gold of the mines and the other goods book under their own categories.
+TEST_F(CountryMonth, EachProvincesTwelfthOfProductionIsCutOnItsOwn) {
+    CCountry& country = Of("VAS");
+    for (const int32_t id : {1, 4}) {
+        Hold(id, "VAS", 0);
+        Province(id).SetTradeGoods(Goods("gold"), false);
+        Province(id).SetCitySize(CFixedPoint::FromRaw(250'000), false, false);  // 8.000 of gold a year
+    }
+    country.MonthlyUpdate();
+    EXPECT_EQ(Raw(country.GetLedger().GetLastMonthIncome(), 3), 1332);  // INCOMEGOLD
+    EXPECT_EQ(Raw(country.GetLedger().GetLastMonthIncome(), 4), 0);     // INCOMEPRODUCTION
 }
 
 TEST_F(CountryMonth, PoolsFillByTwelfthsAndOneFaithOpensTheMarkets) {

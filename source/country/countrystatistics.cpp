@@ -265,7 +265,24 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
         others.tags.resize(count);
         others.refusals.assign(count * count, 2);
     }
+    // The countries lie apart, each with its mirror and its modifier's values apart again: a country's
+    // own fields are asked for some countries ahead, what they lead to at half the distance.
+    constexpr size_t FieldsAhead = 4;
+    constexpr size_t LinesAhead = FieldsAhead / 2;
     for (size_t index = 0; index < count; ++index) {
+        if (index + FieldsAhead < count)
+            if (const CCountry* ahead = database.GetCountry(static_cast<int32_t>(index + FieldsAhead))) {
+                ahead->PrefetchPairFields();
+                __builtin_prefetch(&ahead->m_modifier);
+            }
+        if (index + LinesAhead < count)
+            if (const CCountry* ahead = database.GetCountry(static_cast<int32_t>(index + LinesAhead))) {
+                ahead->m_modifier.PrefetchValue(MODIFIER_BADBOY_LIMIT);
+                if (withRefusals) {
+                    const size_t known = std::min(count, ahead->m_relationSlots.size());
+                    PrefetchSpan(ahead->m_relationSlots.data(), known * sizeof(uint16_t));
+                }
+            }
         const CCountry* country = database.GetCountry(static_cast<int32_t>(index));
         if (!country) continue;
         others.overBadboyLimit[index] =
@@ -304,16 +321,47 @@ std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(siz
     if (!state) return counts;
     const int32_t monopoly = CCenterOfTrade::GetMonopolyLevel();
     // Each centre once, its records' levels in a row: what each country's own walk over the centres
-    // counts.
-    for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
-        const std::vector<SCoTFigures>& figures = centre->GetMerchantFigures();
-        for (size_t index = 0; index < count; ++index) {
-            const int32_t level = index < figures.size() ? figures[index].level : 0;
-            if (level >= monopoly) ++counts[index].monopolies;
-            counts[index].merchants += std::max(level, 0);
+    // counts. The monopolies and merchants are summed in two plain rows of their own, which the
+    // compiler adds several countries at a time; a country past a centre's records holds level 0.
+    std::vector<int32_t> monopolies(count, 0);
+    std::vector<int32_t> merchants(count, 0);
+    int32_t* monopoliesOf = monopolies.data();
+    int32_t* merchantsOf = merchants.data();
+    // The centres and their rows lie apart: a centre is asked for two centres ahead, its row one
+    // centre ahead.
+    const CTradeManagement::CCenterList& centres = state->GetTradeManagement().GetCentersOfTrade();
+    const auto* rowAhead = centres.GetHead() ? centres.GetHead()->next : nullptr;
+    const auto* centreAhead = rowAhead ? rowAhead->next : nullptr;
+    for (const auto& centre : centres) {
+        if (centreAhead) {
+            __builtin_prefetch(centreAhead->value.get());
+            centreAhead = centreAhead->next;
         }
+        if (rowAhead) {
+            if (rowAhead->value) {
+                const std::vector<SCoTFigures>& row = rowAhead->value->GetMerchantFigures();
+                PrefetchSpan(row.data(), std::min(count, row.size()) * sizeof(SCoTFigures));
+            }
+            rowAhead = rowAhead->next;
+        }
+        const std::vector<SCoTFigures>& figures = centre->GetMerchantFigures();
+        const size_t known = std::min(count, figures.size());
+        const SCoTFigures* records = figures.data();
+        for (size_t index = 0; index < known; ++index) {
+            const int32_t level = records[index].level;
+            monopoliesOf[index] += level >= monopoly ? 1 : 0;
+            merchantsOf[index] += std::max(level, 0);
+        }
+        // The countries from `known` on hold no record: level 0, a monopoly only where the monopoly
+        // level is 0 or less.
+        if (known < count && monopoly <= 0)
+            for (size_t index = known; index < count; ++index) ++monopoliesOf[index];
         const int32_t owner = centre->GetLocation() ? centre->GetLocation()->GetOwner().GetIndex() : -1;
         if (owner >= 0 && static_cast<size_t>(owner) < count) ++counts[static_cast<size_t>(owner)].owned;
+    }
+    for (size_t index = 0; index < count; ++index) {
+        counts[index].monopolies = monopolies[index];
+        counts[index].merchants = merchants[index];
     }
     return counts;
 }

@@ -6,7 +6,8 @@
 // country's rebuilt modifier), before and after a country moves ahead, changes its group or its land,
 // the map's distance rows the distances asked one by one, every country's total (kept sum of its
 // provinces' totals included) the sum of its sources, and the statistics pass, passing over the
-// statuses its mirrors show settled, what reading every status makes; the month's relation steps add
+// statuses its mirrors show settled, what reading every status makes (and, also under a monopoly of no
+// merchants, what each country's own pass makes); the month's relation steps add
 // half the drift the statuses give to both sides; the month's rebuilds of the combined modifiers,
 // keeping what they keep between them, make what rebuilds keeping nothing make. The game plays on
 // alike from a save: loaded and played on, twice, it gives the save of playing straight on. The
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
 #include "application/headlessgame.h"
 #include "application/ingameidler.h"
@@ -28,6 +30,7 @@
 #include "country/countrydatabase.h"
 #include "country/countrystatistics.h"
 #include "definitions/building.h"
+#include "definitions/defines.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/modifier.h"
@@ -545,6 +548,27 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
         if (country) country->UpdateProvinceStatistics();
     EXPECT_EQ(RelationCounts(), kept);
     expectMirrorsFollow("each country on its own");
+    // A monopoly of no merchants at all: every level of every centre holds one, in the pass over all
+    // as in each country's own walk (the define read over the others, then put back).
+    CDefines& defines = CDefines::GetInstance();
+    const CFixedPoint monopoly = defines.GetEconomy(2);
+    const auto setMonopoly = [&defines](CFixedPoint level) {
+        defines.Read(*database_test::ReaderOver("defines.txt", "economy = { " + defines.GetEconomy(0).ToString() + " " +
+                                                                   defines.GetEconomy(1).ToString() + " " +
+                                                                   level.ToString() + " }\n"));
+    };
+    setMonopoly(CFixedPoint());
+    ASSERT_EQ(CCenterOfTrade::GetMonopolyLevel(), 0);
+    game.UpdateCountryStatistics();
+    const SRelationCounts atNone = RelationCounts();
+    EXPECT_NE(atNone, kept);
+    for (CCountry* country : game.GetCountries())
+        if (country) country->UpdateProvinceStatistics();
+    EXPECT_EQ(RelationCounts(), atNone);
+    setMonopoly(monopoly);
+    ASSERT_EQ(defines.GetEconomy(2), monopoly);
+    game.UpdateCountryStatistics();
+    EXPECT_EQ(RelationCounts(), kept);
 }
 
 // Every country's month toward every country with land, in the pass's order, adds half the drift

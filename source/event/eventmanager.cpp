@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "application/ingameidler.h"
 #include "base/exception.h"
@@ -112,6 +113,37 @@ void ForEachLandedCountry(Visit visit) {
     }
 }
 
+// The list's events that may become candidates, each added to the candidates of every holder (as
+// the visit of every holder passes them, `enter` setting the scope to one) in whose scope its trigger
+// holds, in the list's order. The plain walk is event by event, each over every holder, so that the
+// random picks and the flags that triggers add come in its order. When no trigger of them changes
+// anything (CTrigger::ChangesNothing), each holder tries them all in a row instead, which reads the
+// holder once for all of them: the results, and every holder's list, are those of the plain walk.
+template <class ForEachHolder, class Enter>
+void AddCandidates(const CList<CEvent*>& events, CEventScope& scope, ForEachHolder forEachHolder, Enter enter) {
+    std::vector<const CEvent*> candidates;
+    bool changeNothing = true;
+    for (const CEvent* event : events) {
+        if (!MayBeCandidate(*event)) continue;
+        candidates.push_back(event);
+        changeNothing = changeNothing && event->GetTrigger().ChangesNothing();
+    }
+    if (changeNothing) {
+        forEachHolder([&](auto& holder) {
+            enter(holder);
+            for (const CEvent* event : candidates)
+                if (event->IsTriggered(scope)) holder.GetCandidateEvents().Add(*event);
+        });
+        return;
+    }
+    for (const CEvent* event : candidates) {
+        forEachHolder([&](auto& holder) {
+            enter(holder);
+            if (event->IsTriggered(scope)) holder.GetCandidateEvents().Add(*event);
+        });
+    }
+}
+
 // Tests the candidates in the scope; an event whose trigger holds draws, and fires above its chance.
 void TestCandidates(CEventManager& manager, const CEventCandidates& candidates, CEventScope& scope) {
     for (const CEvent* event : candidates.GetEvents()) {
@@ -175,26 +207,18 @@ void CEventManager::RebuildCandidates() {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     for (int32_t index = 0; index < countries.GetCount(); ++index)
         if (CCountry* country = countries.GetCountry(index)) country->GetCandidateEvents().Clear();
-    for (const CEvent* event : m_countryEvents) {
-        if (!MayBeCandidate(*event)) continue;
-        ForEachLandedCountry([&](CCountry& country) {
-            scope.SetCountry(country.GetTag());
-            if (event->IsTriggered(scope)) country.GetCandidateEvents().Add(*event);
-        });
-    }
+    AddCandidates(
+        m_countryEvents, scope, [](auto visit) { ForEachLandedCountry(visit); },
+        [&scope](const CCountry& country) { scope.SetCountry(country.GetTag()); });
     scope.SetCountry(CCountryTag());
     if (const CMap* map = GetMap()) {
         const int32_t end = std::min(map->GetSeaStart(), map->GetProvinceCount());
         for (int32_t id = 0; id < end; ++id)
             if (CProvince* province = map->GetProvince(id)) province->GetCandidateEvents().Clear();
     }
-    for (const CEvent* event : m_provinceEvents) {
-        if (!MayBeCandidate(*event)) continue;
-        ForEachOwnedLandProvince([&](CProvince& province) {
-            scope.SetProvinceId(province.GetId());
-            if (event->IsTriggered(scope)) province.GetCandidateEvents().Add(*event);
-        });
-    }
+    AddCandidates(
+        m_provinceEvents, scope, [](auto visit) { ForEachOwnedLandProvince(visit); },
+        [&scope](const CProvince& province) { scope.SetProvinceId(province.GetId()); });
 }
 
 void CEventManager::DailyUpdate() {

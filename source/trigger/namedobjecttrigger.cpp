@@ -428,13 +428,13 @@ std::string CStringTrigger::Describe(CEventScope&, bool negated, int32_t) const 
     return KeyText(negated, m_plainKey, m_negatedKey) + m_text + "\n";
 }
 
-CHasCountryFlagTrigger::CHasCountryFlagTrigger() : CStringTrigger("HAVE_COUNTRY_FLAG", "HAVE_NOT_COUNTRY_FLAG") {}
+CHasCountryFlagTrigger::CHasCountryFlagTrigger() : CStringTrigger("HAVE_COUNTRY_FLAG", "HAVE_NOT_COUNTRY_FLAG", true) {}
 bool CHasCountryFlagTrigger::Evaluate(CEventScope& scope) const {
     CCountry* country = scope.GetCountry().GetCountry();
     return country && country->GetFlags().HasFlag(GetText());
 }
 
-CHasProvinceFlagTrigger::CHasProvinceFlagTrigger() : CStringTrigger("HAVE_PROVINCE_FLAG", "HAVE_NOT_PROVINCE_FLAG") {}
+CHasProvinceFlagTrigger::CHasProvinceFlagTrigger() : CStringTrigger("HAVE_PROVINCE_FLAG", "HAVE_NOT_PROVINCE_FLAG", true) {}
 bool CHasProvinceFlagTrigger::Evaluate(CEventScope& scope) const {
     const CMap* map = GetMap();
     CProvince* province = map ? map->GetProvince(scope.GetProvinceId()) : nullptr;

@@ -213,12 +213,17 @@ public:
     const std::string& GetText() const { return m_text; }
 
 protected:
-    CStringTrigger(const char* plainKey, const char* negatedKey) : m_plainKey(plainKey), m_negatedKey(negatedKey) {}
+    // `addsFlags` for a member that adds the flag it tests to a set that lacks it.
+    CStringTrigger(const char* plainKey, const char* negatedKey, bool addsFlags = false)
+        : m_plainKey(plainKey), m_negatedKey(negatedKey), m_addsFlags(addsFlags) {}
 
 private:
+    bool NodeChangesNothing() const final { return !m_addsFlags; }
+
     std::string m_text;
     const char* m_plainKey;
     const char* m_negatedKey;
+    bool m_addsFlags;
 };
 
 // Declares a text member: its constructor and its test.

@@ -14,6 +14,12 @@ bool CContextTrigger::Evaluate(CEventScope& scope) const {
     return derived.IsValid() && EvaluateAll(derived);
 }
 
+bool CContextTrigger::NodeChangesNothing() const {
+    // As Derive reads the word: a tag names its country before any word is looked at.
+    if (m_change.country.IsValid()) return true;
+    return !m_change.token.IsKind(KEYWORD_ALLY) && !m_change.token.IsKind(KEYWORD_LOCAL_ENEMY);
+}
+
 std::string CContextTrigger::GetScopeName() const {
     if (m_change.country.IsValid()) return std::string();
     const char* key = nullptr;

@@ -23,6 +23,8 @@ public:
     const SScopeChange& GetScopeChange() const { return m_change; }
 
 private:
+    // False for the words that pick at random with the given scope's generator.
+    bool NodeChangesNothing() const override;
     // The scope's name for the player.
     std::string GetScopeName() const;
 

@@ -33,6 +33,13 @@ CTrigger& CTrigger::AddChild(std::unique_ptr<CTrigger> child, bool neighbourBloc
     return *m_children.back();
 }
 
+bool CTrigger::ChangesNothing() const {
+    if (!NodeChangesNothing()) return false;
+    for (const auto& child : m_children)
+        if (!child->ChangesNothing()) return false;
+    return true;
+}
+
 bool CTrigger::EvaluateAll(CEventScope& scope) const {
     for (const auto& child : m_children)
         if (!child->Evaluate(scope)) return false;

@@ -10,7 +10,8 @@
 // Evaluation stops at the first child that decides a composite. It changes nothing but the random
 // generator of the scope it is given (the scope words that pick a random country) and the flag sets
 // that a flag test adds a missing flag to, cleared; it allocates nothing beyond such a flag and the
-// list of releasable countries that "is_possible_vassal" and "can_create_vassals" ask for.
+// list of releasable countries that "is_possible_vassal" and "can_create_vassals" ask for. A tree
+// tells whether it holds a node of either kind (ChangesNothing).
 //
 // A tree describes itself in lines for the player: each line is three spaces per indent level, a
 // marker "(*)" that is green when the node's result differs from the negation flag and red when it
@@ -74,7 +75,14 @@ public:
     bool IsThis() const { return m_this; }
     bool IsFrom() const { return m_from; }
 
+    // Whether evaluating the tree changes nothing at all: no node picks at random with a scope's
+    // generator (a scope block of "ally" or "local_enemy") and none tests a flag (which adds a missing
+    // flag to its set). Evaluations of such trees give the same results in any order.
+    bool ChangesNothing() const;
+
 protected:
+    // Whether evaluating this node, its children aside, changes nothing; true unless the node says.
+    virtual bool NodeChangesNothing() const { return true; }
     void SetThis(bool value) { m_this = value; }
     void SetFrom(bool value) { m_from = value; }
     // Sets the flag of the value's word and returns true when it is "this" or "from"; false, with the

@@ -1,7 +1,7 @@
-// The event manager in the sample world at 1453.5.30: the monthly candidate lists with their saved
-// form, the daily test of countries and provinces on alternate days, firing and the firing records,
-// the computer player's choice with its roll fixed, and the option command with its checks and
-// messages.
+// The event manager in the sample world at 1453.5.30: the monthly candidate lists (those of the plain
+// walk, event by event) with their saved form, the daily test of countries and provinces on alternate
+// days, firing and the firing records, the computer player's choice with its roll fixed, and the
+// option command with its checks and messages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +194,92 @@ TEST_F(EventManager, OnlyEventsThatMayHappenBecomeCandidatesOfLandedCountriesAnd
     EXPECT_TRUE(Province(unowned).GetCandidateEvents().IsEmpty());
     EXPECT_TRUE(GetEventManager().IsProvinceEvent(&Event(9004)));
     EXPECT_FALSE(GetEventManager().IsProvinceEvent(&Event(9001)));
+}
+
+// A rebuild gives every holder the candidates of the plain walk, event by event over every holder
+// with one scope: whether each holder tries all the events in a row (no trigger changes anything) or
+// the walk runs event by event (a random pick of an ally, a flag test among the triggers).
+TEST_F(EventManager, TheRebuildGivesTheCandidatesOfTheWalkEventByEvent) {
+    const std::string plain = R"(
+country_event = { id = 9101 trigger = { war = no } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9102 trigger = { stability = 1 } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9103 trigger = { num_of_allies = 1 } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9104 trigger = { tag = VAL } title = "EVT_T" desc = "EVT_D" }
+province_event = { id = 9105 trigger = { port = yes } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+province_event = { id = 9106 trigger = { owner = { war = no } } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+province_event = { id = 9107 trigger = { citysize = 5000 } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+)";
+    // Two countries with several allies each, picked at random by two events in turn.
+    const std::string allyPick = R"(
+country_event = { id = 9108 trigger = { ally = { tag = KES } } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9110 trigger = { ally = { tag = TAS } } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+)";
+    const std::string flagTest = R"(
+province_event = { id = 9109 trigger = { has_province_flag = evt_test } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+)";
+    for (const char* code : {"KES", "TAS", "MER"}) Ally("VAL", code);
+    for (const char* code : {"KES", "TAS"}) Ally("MER", code);
+    Province(1).GetFlags().SetFlag("evt_test");
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    const int32_t landEnd = std::min(GetMap()->GetSeaStart(), GetMap()->GetProvinceCount());
+    // Each country's and land province's candidate ids, in database and id order.
+    const auto candidates = [&] {
+        std::vector<std::vector<int32_t>> lists;
+        const auto ids = [](const CEventCandidates& list) {
+            std::vector<int32_t> made;
+            for (const CEvent* event : list.GetEvents()) made.push_back(event->GetId());
+            return made;
+        };
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            if (CCountry* country = countries.GetCountry(index)) lists.push_back(ids(country->GetCandidateEvents()));
+        for (int32_t id = 0; id < landEnd; ++id) lists.push_back(ids(Province(id).GetCandidateEvents()));
+        return lists;
+    };
+    const auto clearAll = [&] {
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            if (CCountry* country = countries.GetCountry(index)) country->GetCandidateEvents().Clear();
+        for (int32_t id = 0; id < landEnd; ++id) Province(id).GetCandidateEvents().Clear();
+    };
+    struct Case {
+        const char* what;
+        std::string events;
+    };
+    for (const Case& c : {Case{"no trigger changes anything", plain}, Case{"a random pick of an ally", plain + allyPick},
+                          Case{"a flag test", plain + flagTest}}) {
+        CEventManager manager;
+        auto reader = database_test::ReaderOver("rebuildevents.txt", c.events);
+        manager.ReadEvents(*reader, "rebuildevents.txt");
+        manager.RebuildCandidates();
+        const auto rebuilt = candidates();
+        // The walk event by event, in the scope the rebuild starts from.
+        clearAll();
+        CEventScope scope;
+        scope.SetDate(game.GetCurrentDate());
+        for (const CEvent* event : manager.GetCountryEvents()) {
+            if (event->GetOptionCount() == 0 || event->IsTriggeredOnly()) continue;
+            for (int32_t index = 0; index < countries.GetCount(); ++index) {
+                CCountry* country = countries.GetCountry(index);
+                if (!country || country->GetOwnedProvinces().empty()) continue;
+                scope.SetCountry(country->GetTag());
+                if (event->IsTriggered(scope)) country->GetCandidateEvents().Add(*event);
+            }
+        }
+        scope.SetCountry(CCountryTag());
+        for (const CEvent* event : manager.GetProvinceEvents()) {
+            for (int32_t id = 0; id < landEnd; ++id) {
+                if (!Province(id).GetOwner().IsValid()) continue;
+                scope.SetProvinceId(id);
+                if (event->IsTriggered(scope)) Province(id).GetCandidateEvents().Add(*event);
+            }
+        }
+        EXPECT_EQ(rebuilt, candidates()) << c.what;
+        size_t held = 0;
+        for (const auto& list : rebuilt) held += list.empty() ? 0 : 1;
+        EXPECT_GT(held, 1u) << c.what;
+        // No list may keep the events of this manager.
+        clearAll();
+    }
 }
 
 TEST_F(EventManager, CountriesAreTestedOnOddDaysAndProvincesOnEvenDaysAfterTheRebuild) {

@@ -1,6 +1,6 @@
 // Scope triggers in the sample world at 1453.5.30: blocks under scope words, province numbers and
-// tags, the neighbour blocks, their descriptions, the random draws of "ally", and the sample data's
-// triggers (triggered modifiers, spy actions).
+// tags, the neighbour blocks, their descriptions, the random draws of "ally", which trees change
+// nothing when evaluated, and the sample data's triggers (triggered modifiers, spy actions).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,6 +90,32 @@ TEST_F(ScopeTriggers, AnAllyBlockAfterAFailingChildOfAnAndDrawsNothing) {
         CEventScope scope(Tag("VAL"));
         EXPECT_EQ(root.Evaluate(scope), c.holds) << c.text;
         EXPECT_EQ(scope.GetRandom().Next(), c.nextDraw) << c.text;
+    }
+}
+
+// A tree changes nothing unless a node of it, at any depth, picks at random with the scope's generator
+// ("ally", "local_enemy") or tests a flag (which adds a missing one); a tag and the other scope words
+// draw nothing.
+TEST_F(ScopeTriggers, ATreeChangesNothingWithoutARandomPickOrAFlagTestAnywhere) {
+    struct Case {
+        const char* text;
+        bool changesNothing;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"", true},
+             {"war = yes stability = 1 not = { luck = yes }", true},
+             {"owner = { war = no } capital_scope = { port = yes } VAL = { war = no }", true},
+             {"any_neighbor_country = { any_neighbor_province = { port = yes } }", true},
+             {"ally = { }", false},
+             {"local_enemy = { war = yes }", false},
+             {"or = { war = no not = { owner = { ally = { war = yes } } } }", false},
+             {"has_country_flag = evt_test", false},
+             {"not = { any_neighbor_province = { has_province_flag = evt_test } }", false},
+             {"war = yes has_ruler = nobody has_leader = nobody", true},
+         }) {
+        CAndTrigger root;
+        ReadTrigger(root, c.text);
+        EXPECT_EQ(root.ChangesNothing(), c.changesNothing) << c.text;
     }
 }
 

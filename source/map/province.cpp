@@ -98,9 +98,11 @@ void CProvince::Reset() {
     m_timedModifiers = CTimedModifierList();
     std::fill(m_buildings.begin(), m_buildings.end(), &CNullBuilding::GetInstance());
     std::fill(m_builtSlots.begin(), m_builtSlots.end(), uint64_t{0});
+    m_mapBuilding = nullptr;
     m_modifier.Reset();
     m_winterModifier = nullptr;
     m_cores.clear();
+    KeepOwnerCore();
     m_units.RemoveAll();
     m_unitDisplayOrder.RemoveAll();
     // The port's fleets go with the rest: the countries' units, deleted after this, no longer look

@@ -10,6 +10,7 @@
 // provincemodifier.cpp; its yields, queries and breakdown texts in provinceyields.cpp.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -575,8 +576,14 @@ private:
     bool m_isLand;
     bool m_inEmpire = false;
     bool m_looted = false;
+    // Whether the owner is among the cores (KeepOwnerCore keeps it on every change of either): the
+    // month asks it of most provinces, which it answers without reading the cores.
+    bool m_ownerCore = false;
     CCountryTag m_owner;
     CCountryTag m_controller;
+    // The count of changes of m_discoveredBy (GetDiscoveryChanges), beside the owner: the trade's
+    // kept choices ask it of every province.
+    uint32_t m_discoveryChanges = 0;
     CEventCandidates m_candidateEvents;
     CZAMDate m_lootedDate;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
@@ -599,6 +606,9 @@ private:
     CCenterOfTrade* m_centerOfTrade = nullptr;
     COwnerArea* m_ownerArea = nullptr;
     const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
+    // The first valid building on the map that the slots hold, in slot order (FillSlot and Reset keep
+    // it); none without: the manufactory's income asks it without reading the slots.
+    const CBuilding* m_mapBuilding = nullptr;
     std::vector<const CBuilding*> m_buildings;
     // A bit per slot, 64 slots a word, set for a slot that holds another building than the null one
     // (FillSlot keeps them): the rebuild asks those slots alone.
@@ -630,7 +640,6 @@ private:
     std::vector<CZAMDate> m_religionDiscoveryDates;
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
-    uint32_t m_discoveryChanges = 0;
     bool m_fogOfWar = false;
     // The rebuild's working copies of static modifiers, each scaled by a value of the province.
     enum EScaledModifier : int32_t {
@@ -650,6 +659,7 @@ private:
     void StoreEntryFacts() {
         if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
     }
+    void KeepOwnerCore() { m_ownerCore = std::find(m_cores.begin(), m_cores.end(), m_owner) != m_cores.end(); }
     // The rebuild's steps, with the built-ins of the static modifiers' database and whether the
     // province is a core of its owner.
     void AddBuildingModifiers();

@@ -89,7 +89,6 @@ void CProvince::PrefetchMonthHeap() const {
     m_modifier.PrefetchValues();
     m_modifierRebuild.PrefetchKept();
     PrefetchBuildingSlots();
-    PrefetchSpan(m_cores.data(), m_cores.size() * sizeof(m_cores[0]));
 }
 
 void CProvince::RefillGarrison() {

@@ -194,6 +194,12 @@ void CProvince::FillSlot(const CBuilding** slot, const CBuilding& building) {
     const uint64_t bit = uint64_t{1} << (index % 64);
     uint64_t& word = m_builtSlots[index / 64];
     word = &building != &CNullBuilding::GetInstance() ? word | bit : word & ~bit;
+    m_mapBuilding = nullptr;
+    ForEachHeldBuilding([this](size_t, const CBuilding& held) {
+        if (!held.IsValid() || !held.IsOnMap()) return true;
+        m_mapBuilding = &held;
+        return false;
+    });
 }
 
 bool CProvince::HasBuilding(const CBuilding& building) const {
@@ -249,6 +255,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool reco
         if (CCountry* country = m_owner.GetCountry()) country->RemoveOwnedProvince(m_id);
     }
     m_owner = tag;
+    KeepOwnerCore();
     StoreEntryFacts();
     WakeDay();
     if (m_owner.IsValid() && !skipLists) {
@@ -439,6 +446,7 @@ int32_t CProvince::GetNationalismYears() const {
 }
 
 bool CProvince::IsCore(const CCountryTag& tag) const {
+    if (tag == m_owner) return m_ownerCore;
     return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
 }
 
@@ -450,6 +458,7 @@ void CProvince::AddCore(const CCountryTag& tag, bool record) {
     }
     if (record) Record(TagChange<CAddCoreChange>(*this, tag));
     m_cores.push_back(tag);
+    KeepOwnerCore();
     if (CCountry* country = tag.GetCountry()) country->AddCoreProvince(m_id);
 }
 
@@ -461,6 +470,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record) {
     }
     if (record) Record(TagChange<CRemoveCoreChange>(*this, tag));
     m_cores.erase(std::find(m_cores.begin(), m_cores.end(), tag));
+    KeepOwnerCore();
     if (CCountry* country = tag.GetCountry()) country->RemoveCoreProvince(m_id);
 }
 

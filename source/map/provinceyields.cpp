@@ -129,15 +129,10 @@ CFixedPoint CProvince::GetCenterOfTradeIncome() const {
 }
 
 CFixedPoint CProvince::GetManufactoryIncome() const {
-    // The first valid building on the map, in slot order; the slots holding the one null building, never
-    // valid, are passed over unread.
-    CFixedPoint income;
-    ForEachHeldBuilding([this, &income](size_t, const CBuilding& building) {
-        if (!building.IsValid() || !building.IsOnMap()) return true;
-        income = CFixedPoint::FromRaw(building.ProducesGoods(*m_tradeGoods) ? 2 * ManufactoryIncome : ManufactoryIncome);
-        return false;
-    });
-    return income;
+    // The first valid building on the map, in slot order, as the province keeps it.
+    if (!m_mapBuilding) return CFixedPoint();
+    const bool ownGoods = m_mapBuilding->ProducesGoods(*m_tradeGoods);
+    return CFixedPoint::FromRaw(ownGoods ? 2 * ManufactoryIncome : ManufactoryIncome);
 }
 
 std::string CProvince::GetTaxIncomeText() const {

@@ -270,18 +270,14 @@ void CTradeManagement::ForEachCandidate(Visit visit) const {
     const std::less<const CProvince*> order;
     std::sort(passedOver.begin(), passedOver.end(), order);
     const int32_t count = state.GetProvinceCount();
-    // Each province is fetched four ahead, its cores two ahead.
-    const auto fetch = [&state, count](int32_t id, bool cores) {
+    // Each province is fetched four ahead (whether its owner holds a core there is kept in it).
+    const auto fetch = [&state, count](int32_t id) {
         if (id >= count) return;
-        const CProvince* ahead = state.GetProvince(id);
-        if (!ahead) return;
-        if (cores) __builtin_prefetch(ahead->GetCores().data());
-        else ahead->PrefetchOwnerWalk();
+        if (const CProvince* ahead = state.GetProvince(id)) ahead->PrefetchOwnerWalk();
     };
-    for (int32_t id = 0; id < 4; ++id) fetch(id, false);
+    for (int32_t id = 0; id < 4; ++id) fetch(id);
     for (int32_t id = 0; id < count; ++id) {
-        fetch(id + 4, false);
-        fetch(id + 2, true);
+        fetch(id + 4);
         CProvince* province = state.GetProvince(id);
         if (!province || province->IsColony()) continue;
         const CCountryTag& owner = province->GetOwner();

@@ -2,6 +2,7 @@
 // refreshes and log lines, and selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -482,6 +483,46 @@ TEST_F(TheProvince, CoresAreAddedOnceAndLogTheirFailures) {
     EXPECT_TRUE(province.GetCores().empty());
     EXPECT_TRUE(Country(1).GetCoreProvinces().empty());
     EXPECT_EQ(HistoryTypes(province), (std::vector<int32_t>{KEYWORD_ADD_CORE, KEYWORD_REMOVE_CORE}));
+}
+
+TEST_F(TheProvince, TheOwnersCoreAnswerIsTheCoresOwn) {
+    // The province keeps whether its owner holds a core: after every change of the owner or the cores
+    // (a save read back in either order, a reset) each tag's answer is the cores' own.
+    CProvince& province = Province(2);
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+    };
+    const auto readBack = [&](const char* text) {
+        province.Reset();
+        ReadFromText(province, text);
+    };
+    for (const Step& step : std::vector<Step>{
+             {"no owner, no core", [] {}},
+             {"a core without owner", [&] { province.AddCore(Tag(1), false); }},
+             {"the owner of the core", [&] { province.SetOwner(Tag(1), CZAMDate(), false, false); }},
+             {"an owner without a core", [&] { province.SetOwner(Tag(2), CZAMDate(), false, false); }},
+             {"the owner's core added", [&] { province.AddCore(Tag(2), true); }},
+             {"another core removed", [&] { province.RemoveCore(Tag(1), true); }},
+             {"the owner's core removed", [&] { province.RemoveCore(Tag(2), true); }},
+             {"an owner given its core back", [&] {
+                  province.AddCore(Tag(3), false);
+                  province.SetOwner(Tag(3), CZAMDate(), true, false);
+              }},
+             {"reset", [&] { province.Reset(); }},
+             {"read back, the owner first", [&] { readBack("owner=\"AAA\"\ncore=\"BBB\"\ncore=\"AAA\"\n"); }},
+             {"read back, the core first", [&] { readBack("core=\"CCC\"\nowner=\"CCC\"\n"); }},
+             {"read back without the owner's core", [&] { readBack("core=\"CCC\"\nowner=\"AAA\"\n"); }},
+         }) {
+        step.make();
+        const std::vector<CCountryTag>& cores = province.GetCores();
+        for (const CCountryTag& tag : {Tag(1), Tag(2), Tag(3), Tag(4), CCountryTag(), province.GetOwner()}) {
+            EXPECT_EQ(province.IsCore(tag), std::find(cores.begin(), cores.end(), tag) != cores.end())
+                << step.what << ": " << tag.GetCode();
+        }
+    }
+    EXPECT_TRUE(province.IsCore(Tag(3)));
+    EXPECT_FALSE(province.IsCore(province.GetOwner()));
 }
 
 TEST_F(TheProvince, SettersClampAndRecord) {

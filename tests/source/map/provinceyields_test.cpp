@@ -4,6 +4,7 @@
 // texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,14 @@ protected:
 
     const CStaticModifier& Static(const char* name) const {
         return *CStaticModifierDatabase::GetInstance().FindModifier(name);
+    }
+};
+
+// A second building on the map, after the weavery in slot order, whose manufactory makes grain.
+class ProvinceManufactory : public ProvinceYields {
+protected:
+    std::string Buildings() const override {
+        return ProvinceYields::Buildings() + "mill = { onmap = yes manufactory = { grain } }\n";
     }
 };
 
@@ -123,6 +132,47 @@ TEST_F(ProvinceYields, TradeAttractionAndManufactory) {
     EXPECT_EQ(province.GetManufactoryIncome(), Fixed(6'000));
     province.SetTradeGoods(Goods("wool"), false);
     EXPECT_EQ(province.GetManufactoryIncome(), Fixed(12'000));
+}
+
+TEST_F(ProvinceManufactory, TheFirstBuildingOnTheMapInSlotOrderPays) {
+    // The province keeps the first valid building on the map through every change of its slots, a
+    // reset and a read: the income is that of the slots' first such building.
+    CProvince& province = Province(3);
+    province.SetTradeGoods(Goods("grain"), false);
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        int32_t income;
+    };
+    for (const Step& step : std::vector<Step>{
+             {"no building", [] {}, 0},
+             {"the mill, making the goods", [&] { province.AddBuilding(Building("mill"), false); }, 12'000},
+             {"the weavery before it", [&] { province.AddBuilding(Building("weavery"), true); }, 6'000},
+             {"a fort, off the map", [&] { province.AddBuilding(Building("fort"), false); }, 6'000},
+             {"the weavery taken down", [&] { province.RemoveBuilding(Building("weavery"), true); }, 12'000},
+             {"other goods", [&] { province.SetTradeGoods(Goods("wool"), false); }, 6'000},
+             {"the mill taken down", [&] { province.RemoveBuilding(Building("mill"), false); }, 0},
+             {"both again, reset", [&] {
+                  province.AddBuilding(Building("mill"), false);
+                  province.AddBuilding(Building("weavery"), false);
+                  province.Reset();
+              }, 0},
+             {"read back",
+              [&] {
+                  definitions_test::ReadFromText(province, "mill=yes\nfort=yes\nweavery=yes\ntrade_goods=wool\n");
+              },
+              12'000},
+         }) {
+        step.make();
+        EXPECT_EQ(province.GetManufactoryIncome(), Fixed(step.income)) << step.what;
+        const std::vector<const CBuilding*>& slots = province.GetBuildingSlots();
+        const auto first = std::find_if(slots.begin(), slots.end(), [](const CBuilding* building) {
+            return building->IsValid() && building->IsOnMap();
+        });
+        const int32_t fromSlots =
+            first == slots.end() ? 0 : (*first)->ProducesGoods(province.GetTradeGoods()) ? 12'000 : 6'000;
+        EXPECT_EQ(province.GetManufactoryIncome(), Fixed(fromSlots)) << step.what;
+    }
 }
 
 // The month counts each building over the provinces that hold it; the empty slots, which hold the

@@ -238,12 +238,12 @@ int32_t CCenterOfTrade::DistributeIncome() {
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));
     // The members' goods values summed as they are shared, in member order: UpdateValue's sum.
     CFixedPoint value;
-    // The members lie apart: each is fetched four ahead, its modifier's values two ahead.
+    // The members lie apart: each is fetched four ahead (the goods value reads the modifier's values
+    // that the province keeps beside its other facts).
     const size_t count = m_members.size();
     for (size_t ahead = 0; ahead < std::min<size_t>(count, 4); ++ahead) m_members[ahead]->PrefetchOwnerWalk();
     for (size_t at = 0; at < count; ++at) {
         if (at + 4 < count) m_members[at + 4]->PrefetchOwnerWalk();
-        if (at + 2 < count) m_members[at + 2]->PrefetchOwnerWalkHeap();
         CProvince* member = m_members[at];
         const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
         CCountry* owner = CountryOf(member->GetOwner());

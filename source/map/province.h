@@ -22,6 +22,7 @@
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/provincemodifier.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/timedmodifier.h"
@@ -616,6 +617,27 @@ private:
     std::vector<CCountryTag> m_cores;
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
+    // The values of the combined modifier that the yields read, copied from it after each rebuild with
+    // its stamp (never saved): while the stamp is still the modifier's, they are the modifier's values
+    // (every change of the modifier changes its stamp, and no stamp is 0), and the yields read them
+    // here, in the lines of the province's other facts, rather than from the modifier's array.
+    enum EYieldValue : int32_t {
+        YIELD_TAX_INCOME,
+        YIELD_LOCAL_TAX_MODIFIER,
+        YIELD_LOCAL_MANPOWER,
+        YIELD_LOCAL_MANPOWER_MODIFIER,
+        YIELD_TRADE_INCOME,
+        YIELD_LOCAL_TRADE_INCOME_MODIFIER,
+        YIELD_COUNT,
+    };
+    static constexpr std::array<int32_t, YIELD_COUNT> YieldTypes = {
+        MODIFIER_TAX_INCOME,   MODIFIER_LOCAL_TAX_MODIFIER, MODIFIER_LOCAL_MANPOWER, MODIFIER_LOCAL_MANPOWER_MODIFIER,
+        MODIFIER_TRADE_INCOME, MODIFIER_LOCAL_TRADE_INCOME_MODIFIER};
+    struct SYieldValues {
+        uint64_t version = 0;
+        std::array<CFixedPoint, YIELD_COUNT> values{};
+    };
+    SYieldValues m_yieldValues;
     CProvinceModifier m_modifier;
     // The sources the last rebuild named (never saved): a rebuild that names the same ones leaves the
     // total as it is, or rescales the scaled ones whose factor moved.
@@ -660,6 +682,22 @@ private:
         if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
     }
     void KeepOwnerCore() { m_ownerCore = std::find(m_cores.begin(), m_cores.end(), m_owner) != m_cores.end(); }
+    // The combined modifier's value of the yield's type, from the copy while it is current.
+    CFixedPoint GetYieldValue(EYieldValue which) const {
+        const auto index = static_cast<size_t>(which);
+        return m_yieldValues.version == m_modifier.GetVersion() ? m_yieldValues.values[index]
+                                                                : m_modifier.GetValue(YieldTypes[index]);
+    }
+    // Copies the yields' values and the stamp of the combined modifier as it is now; a modifier made
+    // before the catalogue held all of their types is not copied (its yields read it).
+    void KeepYieldValues() {
+        m_yieldValues.version = 0;
+        for (size_t index = 0; index < YIELD_COUNT; ++index) {
+            if (YieldTypes[index] >= m_modifier.GetCount()) return;
+            m_yieldValues.values[index] = m_modifier.GetValue(YieldTypes[index]);
+        }
+        m_yieldValues.version = m_modifier.GetVersion();
+    }
     // The rebuild's steps, with the built-ins of the static modifiers' database and whether the
     // province is a core of its owner.
     void AddBuildingModifiers();

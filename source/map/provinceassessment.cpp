@@ -41,9 +41,9 @@ void CProvince::GetAttrition(CFixedPoint& out, const CCountryTag& tag) const {
 
 void CProvince::GetManpowerContribution(CFixedPoint& out) const {
     CFixedPoint manpower = Product(m_manpower, GetCitySizeFactorEighth());
-    manpower += m_modifier.GetValue(MODIFIER_LOCAL_MANPOWER);
+    manpower += GetYieldValue(YIELD_LOCAL_MANPOWER);
     const CCountry* owner = CountryOf(m_owner);
-    CFixedPoint factor = CFixedPoint::FromRaw(1000) + m_modifier.GetValue(MODIFIER_LOCAL_MANPOWER_MODIFIER);
+    CFixedPoint factor = CFixedPoint::FromRaw(1000) + GetYieldValue(YIELD_LOCAL_MANPOWER_MODIFIER);
     if (owner) factor += owner->GetModifier().GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER);
     factor = std::max(factor, CFixedPoint());
     out = std::max(Product(manpower, factor), CFixedPoint());

@@ -58,6 +58,7 @@ void CProvince::RecalculateModifier() {
     AddScaledModifiers(statics, controller, ownerCore);
     m_timedModifiers.AddTo(m_modifierRebuild, GetCurrentGameState().GetCurrentDate());
     m_modifierRebuild.End(m_modifier);
+    KeepYieldValues();
 }
 
 void CProvince::AddBuildingModifiers() {

@@ -89,9 +89,9 @@ CFixedPoint CProvince::GetExportDuties() const {
 
 CFixedPoint CProvince::GetTaxIncome() const {
     const CCountry* controller = CountryOf(m_controller);
-    const CFixedPoint tax = m_baseTax + m_modifier.GetValue(MODIFIER_TAX_INCOME);
+    const CFixedPoint tax = m_baseTax + GetYieldValue(YIELD_TAX_INCOME);
     CFixedPoint multiplier =
-        CountryValue(controller, MODIFIER_GLOBAL_TAX_MODIFIER) + m_modifier.GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
+        CountryValue(controller, MODIFIER_GLOBAL_TAX_MODIFIER) + GetYieldValue(YIELD_LOCAL_TAX_MODIFIER);
     if (IsOverseasForTax()) multiplier += CountryValue(controller, MODIFIER_OVERSEAS_INCOME);
     multiplier = std::max(multiplier, CFixedPoint());
     return Product(tax, multiplier.GetRaw());
@@ -100,9 +100,9 @@ CFixedPoint CProvince::GetTaxIncome() const {
 CFixedPoint CProvince::GetGoodsValue() const {
     const CCountry* controller = CountryOf(m_controller);
     CFixedPoint goods = std::max(Product(GetCitySizeFactor(), m_tradeGoods->GetPrice().GetRaw()), CFixedPoint());
-    goods += m_modifier.GetValue(MODIFIER_TRADE_INCOME);
+    goods += GetYieldValue(YIELD_TRADE_INCOME);
     const int64_t factor = int64_t{1000} + CountryValue(controller, MODIFIER_GLOBAL_TRADE_INCOME_MODIFIER).GetRaw() +
-                           m_modifier.GetValue(MODIFIER_LOCAL_TRADE_INCOME_MODIFIER).GetRaw();
+                           GetYieldValue(YIELD_LOCAL_TRADE_INCOME_MODIFIER).GetRaw();
     return Product(goods, factor);
 }
 

@@ -115,6 +115,43 @@ TEST_F(ProvinceYields, GoodsValueAndProductionIncome) {
     }
 }
 
+TEST_F(ProvinceYields, YieldsAfterARebuildAreThoseOfTheModifiersValues) {
+    // The province keeps the values the yields read from its rebuilt modifier: the yields then are
+    // those the modifier's own values give, and a change of a value after the rebuild is read.
+    CProvince& province = Province(3);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    ShareTheFaith(province);
+    province.SetTradeGoods(Goods("grain"), false);
+    province.SetCitySize(Fixed(41'000'000), false, false);
+    province.SetBaseTax(Fixed(5'000), false);
+    province.SetManpower(Fixed(3'000), false);
+    Country(1).GetModifier().SetValue(MODIFIER_PRODUCTION_EFFICIENCY, Fixed(500));
+    const auto yields = [&province] {
+        CFixedPoint manpower;
+        province.GetManpowerContribution(manpower);
+        return std::vector<CFixedPoint>{province.GetTaxIncome(), province.GetGoodsValue(),
+                                        province.GetProductionIncome(), manpower};
+    };
+    CProvinceModifier& modifier = province.GetModifier();
+    province.RecalculateModifier();
+    for (const int32_t type : {MODIFIER_TAX_INCOME, MODIFIER_LOCAL_TAX_MODIFIER, MODIFIER_LOCAL_MANPOWER,
+                               MODIFIER_LOCAL_MANPOWER_MODIFIER})
+        ASSERT_NE(modifier.GetValue(type), CFixedPoint()) << type;
+    const std::vector<CFixedPoint> rebuilt = yields();
+    for (const int32_t type : {MODIFIER_TAX_INCOME, MODIFIER_LOCAL_TAX_MODIFIER, MODIFIER_LOCAL_MANPOWER,
+                               MODIFIER_LOCAL_MANPOWER_MODIFIER, MODIFIER_TRADE_INCOME,
+                               MODIFIER_LOCAL_TRADE_INCOME_MODIFIER}) {
+        // The same value set again: the yields come from the modifier itself.
+        province.RecalculateModifier();
+        modifier.SetValue(type, modifier.GetValue(type));
+        EXPECT_EQ(yields(), rebuilt) << type;
+        province.RecalculateModifier();
+        EXPECT_EQ(yields(), rebuilt) << type;
+        modifier.SetValue(type, modifier.GetValue(type) + Fixed(1'000));
+        EXPECT_NE(yields(), rebuilt) << type;
+    }
+}
+
 TEST_F(ProvinceYields, TradeAttractionAndManufactory) {
     CProvince& province = Province(3);
     province.SetCitySize(Fixed(1'000'000), false, false);

@@ -90,6 +90,10 @@ void CCountry::RecalculateModifier() {
 }
 
 void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
+    // The policies lie apart in memory, each read by its step below, as do the neighbour bonus's
+    // values: asked for first, while the steps before them run.
+    for (const auto& policy : m_policies) PrefetchSpan(policy.get(), sizeof(CPolicy));
+    m_neighborBonusModifier.PrefetchValues();
     // The sources are named in the rebuild's order; the steps that read the total read the values of
     // the sources named before them.
     m_modifierRebuild.Begin(m_modifier);

@@ -112,9 +112,20 @@ void CProvince::AddGeographyModifiers(const CStaticModifierDatabase& statics, co
     bool neighbourControlled = false;
     if (m_controller.IsValid()) {
         const CMap* map = GetMap();
+        // A neighbour's controller is read from the map's table of entry facts, which every change of
+        // a controller writes, instead of from the neighbour itself; for an id beyond the table, or an
+        // entry that does not hold the facts (an index beyond its range), the province is asked.
+        const std::vector<SProvinceSearchFacts>* facts = map ? &map->GetSearchFacts() : nullptr;
         for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {
-            const CProvince* neighbour = map ? map->GetProvince(adjacency.neighbour) : nullptr;
-            if (neighbour && neighbour->GetController().GetIndex() == m_controller.GetIndex()) {
+            const auto id = static_cast<size_t>(adjacency.neighbour);
+            int32_t controller = 0;
+            if (facts && adjacency.neighbour >= 0 && id < facts->size() && (*facts)[id].entry.IsKept())
+                controller = (*facts)[id].entry.controller;
+            else if (const CProvince* neighbour = map ? map->GetProvince(adjacency.neighbour) : nullptr)
+                controller = neighbour->GetController().GetIndex();
+            else
+                continue;
+            if (controller == m_controller.GetIndex()) {
                 neighbourControlled = true;
                 break;
             }

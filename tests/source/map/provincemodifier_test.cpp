@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -159,6 +160,16 @@ TEST_F(ModifierRebuild, SituationsFollowTheControllerAndTheOwner) {
         {"a neighbour held by the controller",
          [this] { Province(3).SetOwnerAndController(Tag(2), CZAMDate(), false); }, nullptr,
          "no_adjacent_controlled"},
+        // An index beyond the range of the map's entry facts: the provinces are asked.
+        {"a controller beyond the map's entries, no neighbour held by it",
+         [this] { Province(2).SetController(CCountryTag("QQQ", INT16_MAX + 1), CZAMDate(), false); },
+         "no_adjacent_controlled", nullptr},
+        {"a neighbour held by a controller beyond the map's entries",
+         [this] {
+             Province(2).SetController(CCountryTag("QQQ", INT16_MAX + 1), CZAMDate(), false);
+             Province(3).SetController(CCountryTag("QQQ", INT16_MAX + 1), CZAMDate(), false);
+         },
+         nullptr, "no_adjacent_controlled"},
         {"the owner back in control",
          [this] { Province(2).SetController(Tag(1), CZAMDate(), false); }, nullptr, "occupied"},
         {"no winter", [this] { ReadFromText(Province(2), "winter = 0"); }, nullptr,

@@ -490,15 +490,31 @@ void BM_ComputerPlayersThink(benchmark::State& state, EWorld kind) {
 }
 
 // Every controller's month pass; a day's share is the time over 30.
+void ComputerPlayersMonth() {
+    for (const auto& player : GetCurrentGameState().GetComputerPlayers()) player->MonthlyUpdate();
+}
+
 void BM_ComputerPlayersMonth(benchmark::State& state, EWorld kind) {
     CGameWorld* world = World(state, kind);
     if (!world) return;
-    CCurrentGameState& game = GetCurrentGameState();
     for (auto _ : state) {
-        for (const auto& player : game.GetComputerPlayers()) player->MonthlyUpdate();
+        ComputerPlayersMonth();
         state.PauseTiming();
         world->GetSession().Update();
         state.ResumeTiming();
+    }
+}
+
+// The same after a walk over more memory than the caches hold, as the month's own call finds them.
+void BM_ComputerPlayersMonthCold(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world->GetSession().Update();
+        EvictCaches();
+        state.ResumeTiming();
+        ComputerPlayersMonth();
     }
 }
 
@@ -673,6 +689,7 @@ BENCHMARK_CAPTURE(BM_CountryStatisticsCold, large, LargeWorld)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputerPlayersMonthCold, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersAtSea, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(120);
 BENCHMARK_CAPTURE(BM_GameDay, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);
 BENCHMARK_CAPTURE(BM_GameDayAtWar, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);

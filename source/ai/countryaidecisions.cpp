@@ -239,8 +239,13 @@ void CCountryAI::ChangePolicies() {
     const CCountry* country = AICountry(m_tag);
     if (!country || !country->IsPolicyChangeAllowed()) return;
     const auto& policies = country->GetPolicies();
-    // (Each slider asked for at once: the walk below reads each one's position.)
-    for (const auto& policy : policies) __builtin_prefetch(policy.get());
+    // Every slider's position read first (the positions the order is made of), in a short loop of
+    // plain reads: the sliders lie apart in memory, and such reads wait for their lines together,
+    // where the walk below, which calls out for each slider, would wait for one line after the
+    // other. (A slider's definition lies on the line of its position.)
+    std::vector<int32_t> values;
+    values.reserve(policies.size());
+    for (const auto& policy : policies) values.push_back(policy ? policy->GetPosition() : 0);
     CAIMeasure own(m_tag);
     CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
     // A position is liked by the types its values touch, which its definition lists; one that
@@ -255,7 +260,7 @@ void CCountryAI::ChangePolicies() {
     for (size_t index = 0; index < policies.size(); ++index) {
         const CPolicy* policy = policies[index].get();
         if (!policy) continue;
-        const int32_t position = policy->GetPosition();
+        const int32_t position = values[index];
         const CPolicyDefinition::SPositionTypes& types = policy->GetDefinition().GetPositionTypes();
         // (Weighed only once a step leaves the position's class.)
         std::optional<float> base;
@@ -273,8 +278,6 @@ void CCountryAI::ChangePolicies() {
         }
     }
     if (moved >= policies.size()) return;
-    std::vector<int32_t> values;
-    for (const auto& policy : policies) values.push_back(policy ? policy->GetPosition() : 0);
     values[moved] += step;
     AIPostCommand(m_tag, std::make_unique<CChangePolicies>(m_tag, std::move(values)));
 }

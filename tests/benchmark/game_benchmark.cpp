@@ -70,18 +70,23 @@ namespace {
 namespace fs = std::filesystem;
 
 
-// Ends a pass outside the timing as the clock ends a day (PlayHeadlessDays): the orders the pass
+// Ends a pass as the clock ends a day (PlayHeadlessDays): the orders the pass
 // posted are executed, the computer players it queued think and their orders are executed too. Orders
 // left in the session would pile up over the iterations (a computer player asks every day for the
 // general it still lacks, since its order was never carried out) and all be executed by the next
 // benchmark that runs the session, which would then measure, save and load a world swollen by them.
-void EndDay(benchmark::State& state, CGameWorld& world) {
-    state.PauseTiming();
+void FinishDay(CGameWorld& world) {
     CCurrentGameState& game = GetCurrentGameState();
     world.GetSession().Update();
     world.GetSession().Update();
     while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
     world.GetSession().Update();
+}
+
+// The same, outside the timing.
+void EndDay(benchmark::State& state, CGameWorld& world) {
+    state.PauseTiming();
+    FinishDay(world);
     state.ResumeTiming();
 }
 
@@ -392,6 +397,23 @@ void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     }
 }
 
+// The same, after a year of months outside the timing: the months of a game in course. In the first
+// months the computer players fill the slots of their ideas and change their policies and investments
+// much more than later, and the orders they post then cost as much as the rest of the pass.
+void BM_MonthlyPassLater(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (int32_t month = 0; month < 12; ++month) {
+        game.MonthlyPass();
+        FinishDay(*world);
+    }
+    for (auto _ : state) {
+        game.MonthlyPass();
+        EndDay(state, *world);
+    }
+}
+
 // The trade pass's attachment of every province to the centre of trade with the best score for it, as
 // the month runs it with the centres and the map of the month before: what re-attaching only the
 // provinces whose centre or owner changed would save at most.
@@ -681,6 +703,7 @@ BENCHMARK_CAPTURE(BM_DailyPassSieging, large, LargeWorld)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_DailyPassFightingAtSea, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_MercenaryPoolGrowth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MonthlyPassLater, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TradeAttachment, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModifierRebuilds, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);

@@ -110,8 +110,20 @@ CNeighbourBonusTable::CNeighbourBonusTable() {
             std::sort(entry.levels.begin(), entry.levels.end());
             entry.sumsFrom.assign(entry.levels.size() + 1, 0);
             for (size_t i = entry.levels.size(); i-- > 0;) entry.sumsFrom[i] = entry.sumsFrom[i + 1] + entry.levels[i];
+            // Every rebuild of a country's modifier asks for its own level in each table.
+            const int32_t highest = entry.levels.empty() ? -1 : entry.levels.back();
+            if (highest < 0 || highest > MaxListedLevel) continue;
+            entry.aheadOf.resize(static_cast<size_t>(highest) + 1);
+            for (int32_t own = 0; own <= highest; ++own) entry.aheadOf[static_cast<size_t>(own)] = LevelsAhead(entry, own);
         }
     }
+}
+
+int64_t CNeighbourBonusTable::LevelsAhead(const SLevels& entry, int32_t own) {
+    const auto first = std::upper_bound(entry.levels.begin(), entry.levels.end(), own);
+    const auto position = static_cast<size_t>(first - entry.levels.begin());
+    const auto ahead = static_cast<int64_t>(entry.levels.size() - position);
+    return entry.sumsFrom[position] - ahead * own;
 }
 
 void CNeighbourBonusTable::GatherKey(std::vector<int32_t>& key) {
@@ -158,10 +170,11 @@ CFixedPoint CNeighbourBonusTable::GetBonus(const CCountry& country, const CTechn
     if (tableIndex < m_tables.size() && group < m_tables[tableIndex].size()) {
         const SLevels& entry = m_tables[tableIndex][group];
         const int32_t own = country.GetTechnologyStatus().GetTableEntry(table);
-        const auto first = std::upper_bound(entry.levels.begin(), entry.levels.end(), own);
-        const auto position = static_cast<size_t>(first - entry.levels.begin());
-        const auto ahead = static_cast<int64_t>(entry.levels.size() - position);
-        levelsAhead = entry.sumsFrom[position] - ahead * own;
+        // Listed up to the highest level; none is ahead of a level above it.
+        if (own >= 0 && !entry.aheadOf.empty())
+            levelsAhead = static_cast<size_t>(own) < entry.aheadOf.size() ? entry.aheadOf[static_cast<size_t>(own)] : 0;
+        else
+            levelsAhead = LevelsAhead(entry, own);
     }
     const CDefines& defines = CDefines::GetInstance();
     // (L - L0) x the define is exact in thousandths: the sum of the products is the product of the sum.

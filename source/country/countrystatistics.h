@@ -31,11 +31,17 @@ public:
 
 private:
     // One technology group's levels in one table, in ascending order, and the sums of the levels
-    // from each position to the end.
+    // from each position to the end; and, by own level from 0 to the highest of them, the levels the
+    // others are ahead of it in sum (empty when the highest is below 0 or beyond MaxListedLevel: a
+    // level read from a saved game may be far out, and is then looked up in the levels instead).
     struct SLevels {
         std::vector<int32_t> levels;
         std::vector<int64_t> sumsFrom;
+        std::vector<int64_t> aheadOf;
     };
+    static constexpr int32_t MaxListedLevel = 1024;
+    // Over the levels higher than own, the sum of (level - own).
+    static int64_t LevelsAhead(const SLevels& entry, int32_t own);
     // What the table is made of: for every country with provinces its index, its group and its
     // level in each table.
     static void GatherKey(std::vector<int32_t>& key);

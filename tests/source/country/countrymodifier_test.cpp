@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
@@ -21,6 +22,7 @@
 #include "definitions/policy.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "history/countrychanges.h"
@@ -192,6 +194,37 @@ TEST_F(CombinedModifier, NeighboursAheadInTheSameGroupSpreadTheirTechnology) {
     GetCurrentGameState().RecalculateCountryModifiers();
     EXPECT_EQ(Investment(behind, "naval"), 700);
     EXPECT_EQ(Investment(*CCountryDatabase::GetInstance().GetCountry(2), "land"), 125);
+}
+
+TEST_F(CombinedModifier, TheSpreadIsTheSameForLevelsBeyondTheOnesListedByLevel) {
+    // Land has more levels than the bonus lists by own level (it looks among the others' levels
+    // instead), naval fewer; equal levels are not ahead of each other, and the highest gets nothing.
+    std::string land;
+    for (int32_t level = 0; level < 1100; ++level) land += "technology = { } ";
+    CTechnologyDatabase::GetInstance().Read(*ReaderOver(
+        "technology.txt", "tables = { land = { " + land + "} naval = { technology = { } technology = { } "
+                          "technology = { } technology = { } technology = { } } }\n"
+                          "groups = { western = 1.0 }\n"));
+    struct Case { const char* code; int32_t land; int32_t naval; int32_t landBonus; int32_t navalBonus; };
+    const Case cases[] = {{"VAL", 1000, 0, (30 + 30 + 40) * 125, (2 + 2 + 4) * 125},
+                          {"MER", 1030, 2, 10 * 125, 2 * 125},
+                          {"KAR", 1030, 2, 10 * 125, 2 * 125},
+                          {"TAS", 1040, 4, 0, 0}};
+    std::vector<CCountry*> made;
+    for (const Case& c : cases) {
+        made.push_back(&Make(c.code, ("technology_group = western technology = { land = { " + std::to_string(c.land) +
+                                      " 0 } naval = { " + std::to_string(c.naval) + " 0 } }\n").c_str()));
+        made.back()->AddOwnedProvince(static_cast<int32_t>(made.size()));
+    }
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const Case& c = cases[index];
+        CCountry& country = *made[index];
+        ASSERT_EQ(country.GetTechnologyStatus().GetTableEntry(*CTechnologyDatabase::GetInstance().FindTable("land")),
+                  c.land);
+        country.RecalculateModifier();
+        EXPECT_EQ(Investment(country, "land"), c.landBonus) << c.code;
+        EXPECT_EQ(Investment(country, "naval"), c.navalBonus) << c.code;
+    }
 }
 
 TEST_F(CombinedModifier, BankruptcyAndWarTaxesLastTheirWholeDefinedPeriod) {

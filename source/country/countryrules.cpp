@@ -3,6 +3,7 @@
 // the arrival of leaders, the first steps of an inheritance and the end of royal marriages.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "country/country.h"
@@ -88,13 +89,18 @@ void CCountry::UpdateTriggeredModifiers() {
     std::erase_if(m_extraModifiers, [](const CTriggeredModifier* modifier) { return !IsListed(modifier); });
     const bool local = IsLocalPlayer();
     CEventScope scope(m_tag);
+    const CEventScope fresh(m_tag);
     const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
     // Every listed modifier's trigger is weighed once: the triggers read nothing this step changes (the
     // country's list of them included), so the ones found active are the ones that stay.
-    std::vector<const CTriggeredModifier*> active;
+    // The list of those found active is the thread's, kept for its room: every country fills it each
+    // month. Taken out while in use, so that a call within this one would start a list of its own.
+    static thread_local std::vector<const CTriggeredModifier*> kept;
+    std::vector<const CTriggeredModifier*> active = std::move(kept);
+    active.clear();
     for (int32_t i = 0; i < database.GetCount(); ++i) {
         const CTriggeredModifier& modifier = database.GetModifier(i);
-        if (!modifier.IsActive(m_tag)) continue;
+        if (!modifier.IsActiveIn(fresh)) continue;
         active.push_back(&modifier);
         if (std::find(m_extraModifiers.begin(), m_extraModifiers.end(), &modifier) != m_extraModifiers.end()) continue;
         if (local) {
@@ -114,6 +120,7 @@ void CCountry::UpdateTriggeredModifiers() {
         }
         return true;
     });
+    kept = std::move(active);
 }
 
 void CCountry::AddTriggeredModifiers() {

@@ -17,7 +17,13 @@ void CTriggeredModifier::HandleToken(CReader& reader, int32_t kind) {
 }
 
 bool CTriggeredModifier::IsActive(const CCountryTag& country) const {
-    CEventScope scope(country);
+    return IsActiveIn(CEventScope(country));
+}
+
+bool CTriggeredModifier::IsActiveIn(const CEventScope& fresh) const {
+    // The copy is a scope of its own root, as a new one is.
+    CEventScope scope(fresh);
+    scope.MakeRoot();
     return m_trigger.Evaluate(scope);
 }
 

@@ -13,6 +13,7 @@
 #include "trigger/trigger.h"
 
 class CCountryTag;
+class CEventScope;
 class CReader;
 
 class CTriggeredModifier : public CStaticModifier {
@@ -23,6 +24,9 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
     // Whether the trigger holds in a scope of the country.
     bool IsActive(const CCountryTag& country) const;
+    // The same in a copy of the scope, a new scope of the country that has evaluated nothing: a country
+    // that asks every modifier makes the scope once and each is weighed in a copy.
+    bool IsActiveIn(const CEventScope& fresh) const;
     const CAndTrigger& GetTrigger() const { return m_trigger; }
 
 private:

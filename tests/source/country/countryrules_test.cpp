@@ -145,6 +145,30 @@ TEST_F(CountryRules, TheTriggersOfAnUpdateReadTheTotalsOfTheLastRebuild) {
     }
 }
 
+// Each trigger of an update is weighed as if asked alone: a random pick of an ally in one trigger
+// does not move the pick of the next, so two triggers naming the same ally hold or fail together.
+TEST_F(CountryRules, EachTriggerOfAnUpdatePicksItsAllyAsIfAskedAlone) {
+    ReadTriggeredModifiers("first = { trigger = { ally = { tag = BBB } } colonists = 1.000 }\n"
+                           "second = { trigger = { ally = { tag = BBB } } colonists = 2.000 }\n"
+                           "third = { trigger = { ally = { tag = CCC } } colonists = 3.000 }\n");
+    for (const int32_t index : {2, 3}) AddRelation(KEYWORD_ALLIANCE, Tag(1), Tag(index));
+    CCountry& country = Country(1);
+    country.UpdateProvinceStatistics();
+    ASSERT_EQ(country.GetAllies().size(), 2u);
+    const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
+    std::vector<std::string> alone;
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        if (database.GetModifier(i).IsActive(country.GetTag())) alone.push_back(database.GetModifier(i).GetTag());
+    const bool picksBBB = database.FindModifier("first")->IsActive(country.GetTag());
+    EXPECT_EQ(alone, picksBBB ? (std::vector<std::string>{"first", "second"}) : std::vector<std::string>{"third"});
+    for (int round = 0; round < 2; ++round) {
+        country.UpdateTriggeredModifiers();
+        std::vector<std::string> names;
+        for (const CTriggeredModifier* modifier : country.GetTriggeredModifiers()) names.push_back(modifier->GetTag());
+        EXPECT_EQ(names, alone) << round;
+    }
+}
+
 TEST_F(CountryRules, UnderTheCheckCulturesStayWhileCoresStillChange) {
     CCountry& country = Country(1);
     PlayAs(1);

@@ -21,6 +21,8 @@
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "map/centeroftrade.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/province.h"
 #include "message/messagehandler.h"
 #include "military/subunit.h"
@@ -392,12 +394,17 @@ CFixedPoint CCountry::GetNavalMaintenanceCost(CFixedPoint setting) const {
 }
 
 void CCountry::UpdateMaxManpower() {
+    // Runs twice a month for every country: the provinces asked of the map directly, and their owner,
+    // this country's tag, found once (the provinces' own look-up finds the same country).
+    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
+    const int32_t count = map ? map->GetProvinceCount() : 0;
+    const CCountry* owner = m_tag.IsValid() ? m_tag.GetCountry() : nullptr;
     CFixedPoint sum;
     for (int32_t id : m_controlledProvinces) {
-        const CProvince* province = ProvinceOf(id);
+        const CProvince* province = id > 0 && id < count ? map->GetProvince(id) : nullptr;
         if (!province || province->GetOwner() != m_tag) continue;
         CFixedPoint contribution;
-        province->GetManpowerContribution(contribution);
+        province->GetManpowerContribution(contribution, owner);
         sum += contribution;
     }
     sum += m_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);

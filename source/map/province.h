@@ -165,6 +165,9 @@ public:
     // Manpower x (city size factor / 8) + local manpower, scaled by the owner's and the province's
     // manpower modifiers; never below 0.
     void GetManpowerContribution(CFixedPoint& out) const;
+    // The same with the owner's country given (none for an owner without one): a walk over one
+    // country's provinces finds it once.
+    void GetManpowerContribution(CFixedPoint& out, const CCountry* owner) const;
     // The base of the owner's export duties; 0 while occupied or besieged.
     void GetExportDutyBase(CFixedPoint& out) const;
     // 1 without owner, 2 for a colony, else whole base tax + whole manpower + 1 (+ 10 at its centre of

@@ -40,9 +40,12 @@ void CProvince::GetAttrition(CFixedPoint& out, const CCountryTag& tag) const {
 }
 
 void CProvince::GetManpowerContribution(CFixedPoint& out) const {
+    GetManpowerContribution(out, CountryOf(m_owner));
+}
+
+void CProvince::GetManpowerContribution(CFixedPoint& out, const CCountry* owner) const {
     CFixedPoint manpower = Product(m_manpower, GetCitySizeFactorEighth());
     manpower += GetYieldValue(YIELD_LOCAL_MANPOWER);
-    const CCountry* owner = CountryOf(m_owner);
     CFixedPoint factor = CFixedPoint::FromRaw(1000) + GetYieldValue(YIELD_LOCAL_MANPOWER_MODIFIER);
     if (owner) factor += owner->GetModifier().GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER);
     factor = std::max(factor, CFixedPoint());

@@ -97,10 +97,7 @@ void CPolicyDatabase::Read(CReader& reader) {
     }
 }
 
-void CPolicy::SetValue(int32_t position) {
-    m_position = std::clamp(position, -5, 5);
-    // Nothing but this function changes a slider's values, and the definition never changes.
-    if (m_valuesPosition == m_position && GetSources().IsEmpty()) return;
+void CPolicy::MakeValues() {
     m_valuesPosition = m_position;
     Reset();
     // The step's values times the position, plus those of the end it leans to times the distance

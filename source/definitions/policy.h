@@ -5,6 +5,7 @@
 // definition is expected (a government's limit).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -112,11 +113,18 @@ public:
     // Clamps the position to -5..5, stores it and recomputes the values from the definition; values
     // made for that position already are kept as they are (a country's rebuild sets every slider
     // again each month, and the sliders seldom move).
-    void SetValue(int32_t position);
+    void SetValue(int32_t position) {
+        m_position = std::clamp(position, -5, 5);
+        // Nothing but this function changes a slider's values, and the definition never changes.
+        if (m_valuesPosition != m_position || !GetSources().IsEmpty()) MakeValues();
+    }
     int32_t GetPosition() const { return m_position; }
     const CPolicyDefinition& GetDefinition() const { return *m_definition; }
 
 private:
+    // The values for the position stored.
+    void MakeValues();
+
     const CPolicyDefinition* m_definition;
     int32_t m_position = 0;
     // The position the values were last made for; none before the first.

@@ -55,14 +55,6 @@ bool CMemoryFile::ReadAll(CMemoryBuffer& target) {
     return true;
 }
 
-bool CMemoryFile::Read(void* data, int32_t length) {
-    if (m_buffer == nullptr || length < 0 || m_position < 0) return false;
-    if (static_cast<int64_t>(m_position) + length > static_cast<int64_t>(m_buffer->Size())) return false;
-    if (length > 0) std::memcpy(data, m_buffer->Data() + m_position, static_cast<std::size_t>(length));
-    m_position += length;
-    return true;
-}
-
 void CMemoryFile::WriteString(const std::string& text) {
     if (m_buffer == nullptr) ThrowWriteError(__LINE__, "Error while writing string: " + text);
     if (!m_wide) {
@@ -95,10 +87,6 @@ void CMemoryFile::Write(const void* data, int32_t length) {
     if (m_buffer == nullptr || length < 0 || (data == nullptr && length > 0)) ThrowWriteError(__LINE__, "Error while writing data");
     m_buffer->Append(data, static_cast<std::size_t>(length));
     m_position += length;
-}
-
-bool CMemoryFile::IsGood() {
-    return m_buffer != nullptr && m_position >= 0 && static_cast<std::size_t>(m_position) <= m_buffer->Size();
 }
 
 bool CMemoryFile::Rewind() {

@@ -9,6 +9,10 @@
 #include "persist/reader.h"
 #include "persist/writer.h"
 
+namespace {
+constexpr size_t ENCODED_COMMAND_CAPACITY = 256;
+}  // namespace
+
 CCommand::CCommand(int32_t typeId, int32_t, bool targetAsynchronous, uint32_t targetAddress, uint16_t targetPort)
     : m_targetAddress(targetAddress), m_targetPort(targetPort), m_typeId(typeId), m_targetAsynchronous(targetAsynchronous) {}
 
@@ -38,7 +42,8 @@ void CCommand::HandleToken(CReader& reader, int32_t kind) {
 }
 
 CMemoryBuffer EncodeCommand(const CCommand& command) {
-    CMemoryBuffer buffer;
+    // Room for a common command's bytes from the start, so that they grow the buffer seldom.
+    CMemoryBuffer buffer(ENCODED_COMMAND_CAPACITY);
     {
         CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_BINARY));
         writer.WriteObject(command.GetType(), command);

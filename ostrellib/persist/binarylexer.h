@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "persist/lexer.h"
 
 class CFile;
+class CMemoryFile;
 
 class CBinaryLexer final : public CLexer {
 public:
@@ -25,10 +27,49 @@ public:
 private:
     uint32_t ReadField(int32_t size);
     void ReadPayload(void* data, int32_t size);
+    // The file's Read and IsGood, called directly on a memory file (commands and messages come in one).
+    bool ReadBytes(void* data, int32_t size);
+    bool IsFileGood();
 
+    CMemoryFile* m_memory;  // the file when it is a memory file
     bool m_broken = false;  // the stream cannot be read on
 };
 
 // Writes one token in the binary encoding: nothing for the layout kinds 16, 17 and 18; otherwise the
 // kind as 16 bits and its payload. Throws CFileException when the file refuses the bytes.
 void WriteBinaryToken(CFile& file, const CToken& token);
+
+// The binary encoding of a few tokens gathered for one write: the writer's item (key, "=", value) is
+// one write to the file instead of one for every kind and payload. Each Add gives the bytes that
+// WriteBinaryToken gives for the token named beside it, without making the token; the bytes go to the
+// file at Flush (and before an Add that finds no room left), in their order.
+class CBinaryTokenBytes {
+public:
+    explicit CBinaryTokenBytes(CFile& file) : m_file(file) {}
+
+    // A token of this kind whatever its text: a kind that carries no payload (a keyword id or
+    // punctuation; nothing for a layout kind). The value kinds carry one: see TakesKindAlone.
+    void AddKind(int32_t kind);
+    void AddInt(int32_t value);          // a token SetInt(value)
+    void AddUnsigned(uint32_t value);    // a token SetUnsigned(value)
+    void AddBool(bool value);            // a token SetBool(value)
+    void AddString(const std::string& text);  // a token SetString(text): cut to 255, ended by a zero byte
+    void AddToken(const CToken& token);
+    // Writes the bytes gathered. Throws CFileException when the file refuses them.
+    void Flush();
+
+    // False for the value kinds (number, real, bool, string, unsigned), whose payload comes from the
+    // token's text.
+    static bool TakesKindAlone(int32_t kind);
+
+private:
+    // Makes room for size more bytes.
+    void Reserve(int32_t size);
+    void AddField(uint32_t value, int32_t size);
+    void AddText(const char* text, size_t length);
+
+    CFile& m_file;
+    int32_t m_size = 0;
+    // Room for an item of ints or a string's kind, length and longest text after a key and "=".
+    uint8_t m_bytes[2 + 2 + 2 + 2 + CToken::MaxTextLength];
+};

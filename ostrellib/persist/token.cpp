@@ -40,6 +40,37 @@ float NarrowToFloat(double value) {
     return static_cast<float>(value);
 }
 
+// The whole number that starts a text of the plain form the writer gives ("-12", "7", "0"), digit by
+// digit: an optional "-", then one to nine digits without a leading "0" (which the scan of "%i" reads
+// as octal). The end of the digits; none for any other form (more than nine digits, white space, a
+// "+", no digit), which the scans read instead.
+const char* ParsePlainWhole(const char* text, bool& negative, int64_t& whole) {
+    const char* p = text;
+    negative = *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    whole = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        // A tenth digit sends the text to the scan before the sum could outgrow its type.
+        if (p - digits == 9) return nullptr;
+        whole = whole * 10 + (*p - '0');
+    }
+    const ptrdiff_t count = p - digits;
+    if (count == 0 || (count > 1 && *digits == '0')) return nullptr;
+    return p;
+}
+
+// A text that is a plain whole number and nothing else, as ParsePlainWhole reads it: its value, which
+// every scan of a number (decimal, "%i", unsigned) gives it too, as nine digits reach no bound.
+bool ParsePlainInteger(const char* text, int64_t& value) {
+    bool negative = false;
+    int64_t whole = 0;
+    const char* end = ParsePlainWhole(text, negative, whole);
+    if (end == nullptr || *end != '\0') return false;
+    value = negative ? -whole : whole;
+    return true;
+}
+
 // The outcome of one sscanf-like conversion: the scan function's "end of input" (empty or blank
 // text, which counts as success without a value), a value, or nothing that converts.
 enum class EScan { End, Value, Nothing };
@@ -52,6 +83,11 @@ EScan ScanSigned(const char* text, int base, long long& value) {
 }
 
 EScan ScanUnsigned32(const char* text, uint32_t& value) {
+    int64_t plain = 0;
+    if (ParsePlainInteger(text, plain) && plain >= 0) {
+        value = static_cast<uint32_t>(plain);
+        return EScan::Value;
+    }
     if (*SkipSpace(text) == '\0') return EScan::End;
     char* end = nullptr;
     // Like the C library's %u: a minus sign negates in unsigned arithmetic; the low 32 bits count.
@@ -73,22 +109,13 @@ void FormatFixed(char* out, size_t size, bool minus, int32_t whole, int32_t frac
 }
 
 // ParseWideFixed of the plain form the writer gives ("-12.345", "7", "0.5"), digit by digit: false for
-// any other form (a leading "0" that the scan reads as octal, more than nine whole digits, white space,
-// a "+", other characters before the decimals), which the scan reads instead. Three decimals count,
-// and nothing after them.
+// any other form (a whole part that ParsePlainWhole refuses, other characters before the decimals),
+// which the scan reads instead. Three decimals count, and nothing after them.
 bool ParsePlainFixed(const char* text, int64_t& raw) {
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    const char* const digits = p;
+    bool negative = false;
     int64_t whole = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        // A tenth whole digit sends the text to the scan before the sum could outgrow its type.
-        if (p - digits == 9) return false;
-        whole = whole * 10 + (*p - '0');
-    }
-    const ptrdiff_t count = p - digits;
-    if (count == 0 || (count > 1 && *digits == '0')) return false;
+    const char* p = ParsePlainWhole(text, negative, whole);
+    if (p == nullptr) return false;
     int64_t frac = 0;
     if (*p == '.') {
         ++p;
@@ -167,6 +194,8 @@ void CToken::SetKeyword(int32_t id, const std::string& text) {
 }
 
 int32_t CToken::ToInt() const {
+    int64_t plain = 0;
+    if (ParsePlainInteger(m_text, plain)) return static_cast<int32_t>(plain);
     // Only decimal digits count (as atoi); a number beyond the int32 range is clamped to it.
     return ClampToInt32(strtoll_l(m_text, nullptr, 10, GetCLocale()));
 }
@@ -193,6 +222,11 @@ bool CToken::ToBool(bool& target) const {
 }
 
 bool CToken::ScanInt(int32_t& target) const {
+    int64_t plain = 0;
+    if (ParsePlainInteger(m_text, plain)) {
+        target = static_cast<int32_t>(plain);
+        return true;
+    }
     long long value = 0;
     const EScan scan = ScanSigned(m_text, 0, value);
     if (scan == EScan::Value) target = ClampToInt32(value);

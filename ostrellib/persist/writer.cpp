@@ -31,6 +31,13 @@ CToken MakeQuotedToken(const std::string& text) {
     return MakeStringToken("\"" + content + "\"");
 }
 
+// The bytes of a keyword's token as the binary encoding has it: the id alone, unless the id is a value
+// kind, whose payload comes from the keyword's text.
+void AddKeyword(CBinaryTokenBytes& bytes, int32_t id) {
+    if (CBinaryTokenBytes::TakesKindAlone(id)) bytes.AddKind(id);
+    else bytes.AddToken(CToken(id, GetKeywordText(id)));
+}
+
 // The text between double quotes as the token of MakeQuotedToken holds it, appended to the text.
 void AppendQuoted(std::string& text, const std::string& value) {
     const size_t start = text.size();
@@ -68,14 +75,21 @@ void CWriter::EndItem() {
     m_file->WriteString(m_line);
 }
 
+template <class TAddValue>
+void CWriter::WriteBinaryItem(int32_t key, TAddValue addValue) {
+    CBinaryTokenBytes bytes(*m_file);
+    AddKeyword(bytes, key);
+    bytes.AddKind(TOKEN_EQUALS);
+    addValue(bytes);
+    bytes.Flush();
+}
+
 void CWriter::WriteItem(int32_t key, const CToken& value) {
     if (!m_binary) {
         WriteTextItem(key, value.GetText());
         return;
     }
-    WriteKey(key);
-    WriteToken(value);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteBinaryItem(key, [&value](CBinaryTokenBytes& bytes) { bytes.AddToken(value); });
 }
 
 void CWriter::WriteTextItem(int32_t key, const char* value) {
@@ -84,6 +98,7 @@ void CWriter::WriteTextItem(int32_t key, const char* value) {
 }
 
 // Every constructor loads the keywords, so that keys have their texts even before anything was read.
+// The binary encoding has no layout: its writers keep no texts.
 CWriter::CWriter(CFile* file) : m_owned(file), m_file(file), m_binary(file->IsBinary()) {
     TakeLayoutTexts();
 }
@@ -94,6 +109,7 @@ CWriter::CWriter(CFile& file) : m_file(&file), m_binary(file.IsBinary()) {
 
 void CWriter::TakeLayoutTexts() {
     InitLexerKeywords();
+    if (m_binary) return;
     m_indent = GetKeywordText(TOKEN_INDENT);
     m_equals = GetKeywordText(TOKEN_EQUALS);
     m_newline = GetKeywordText(TOKEN_NEWLINE);
@@ -122,8 +138,13 @@ void CWriter::WriteToken(const CToken& token) {
 }
 
 void CWriter::WriteKeyword(int32_t id) {
-    if (m_binary) WriteToken(CToken(id, GetKeywordText(id)));
-    else m_file->WriteString(PeekKeywordText(id));
+    if (!m_binary) {
+        m_file->WriteString(PeekKeywordText(id));
+        return;
+    }
+    CBinaryTokenBytes bytes(*m_file);
+    AddKeyword(bytes, id);
+    bytes.Flush();
 }
 
 void CWriter::WriteKeywordRepeated(int32_t id, int32_t count) {
@@ -139,8 +160,7 @@ void CWriter::WriteKey(int32_t id) {
         m_file->WriteString(StartItem(id));
         return;
     }
-    WriteKeyword(id);
-    WriteKeyword(TOKEN_EQUALS);
+    WriteBinaryItem(id, [](CBinaryTokenBytes&) {});
 }
 
 void CWriter::WriteNamedKey(const std::string& name) {
@@ -156,7 +176,6 @@ void CWriter::BeginBlock() {
     }
     if (m_binary) {
         WriteKeyword(TOKEN_OPEN_BRACE);
-        WriteKeyword(TOKEN_NEWLINE);
     } else {
         m_line.assign(m_openBrace);
         m_line += m_newline;
@@ -178,16 +197,23 @@ void CWriter::EndBlock() {
     }
     if (m_depth == -1) return;
     WriteKeyword(TOKEN_CLOSE_BRACE);
-    WriteKeyword(TOKEN_NEWLINE);
 }
 
 void CWriter::WriteInt(int32_t key, int32_t value) {
+    if (m_binary) {
+        WriteBinaryItem(key, [value](CBinaryTokenBytes& bytes) { bytes.AddInt(value); });
+        return;
+    }
     CToken token;
     token.SetInt(value);
     WriteItem(key, token);
 }
 
 void CWriter::WriteUnsigned(int32_t key, uint32_t value) {
+    if (m_binary) {
+        WriteBinaryItem(key, [value](CBinaryTokenBytes& bytes) { bytes.AddUnsigned(value); });
+        return;
+    }
     CToken token;
     token.SetUnsigned(value);
     WriteItem(key, token);
@@ -200,13 +226,20 @@ void CWriter::WriteFloat(int32_t key, float value) {
 }
 
 void CWriter::WriteFixed(int32_t key, int32_t raw) {
+    if (m_binary) {
+        WriteBinaryItem(key, [raw](CBinaryTokenBytes& bytes) { bytes.AddInt(raw); });
+        return;
+    }
     CToken token;
-    if (m_binary) token.SetInt(raw);
-    else token.SetFixed(raw);
+    token.SetFixed(raw);
     WriteItem(key, token);
 }
 
 void CWriter::WriteBool(int32_t key, bool value) {
+    if (m_binary) {
+        WriteBinaryItem(key, [value](CBinaryTokenBytes& bytes) { bytes.AddBool(value); });
+        return;
+    }
     CToken token;
     token.SetBool(value);
     WriteItem(key, token);
@@ -217,9 +250,7 @@ void CWriter::WriteKeywordValue(int32_t key, int32_t id) {
         WriteTextItem(key, PeekKeywordText(id).c_str());
         return;
     }
-    WriteKey(key);
-    WriteKeyword(id);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteBinaryItem(key, [id](CBinaryTokenBytes& bytes) { AddKeyword(bytes, id); });
 }
 
 void CWriter::WriteString(int32_t key, const std::string& value) {
@@ -228,8 +259,7 @@ void CWriter::WriteString(int32_t key, const std::string& value) {
         EndItem();
         return;
     }
-    WriteKey(key);
-    WriteStringValue(value);
+    WriteBinaryItem(key, [&value](CBinaryTokenBytes& bytes) { bytes.AddString(value); });
 }
 
 void CWriter::WriteStringValue(const std::string& value) {

@@ -88,10 +88,14 @@ private:
     void WriteTextItem(int32_t key, const char* value);
     // An item whose value is one token, in either encoding.
     void WriteItem(int32_t key, const CToken& value);
+    // The binary encoding's item: the key, "=" and the value that addValue adds to the bytes (a
+    // CBinaryTokenBytes), in one write.
+    template <class TAddValue>
+    void WriteBinaryItem(int32_t key, TAddValue addValue);
     // The text encoding's pieces, made in the one line the writer keeps: the indentation of a depth
     // (the line emptied first); that and the key with "="; the line feed added and the line written.
     std::string& StartLine(int32_t depth);
-    // Loads the keywords and keeps the layout keywords' texts.
+    // Loads the keywords and, for the text encoding, keeps the layout keywords' texts.
     void TakeLayoutTexts();
     std::string& StartItem(int32_t key);
     void EndItem();
@@ -105,7 +109,7 @@ private:
     int32_t m_depth = 0;
     bool m_binary = false;
     std::string m_line;
-    // The layout keywords' texts, taken when the writer is made (they never change).
+    // The layout keywords' texts, taken when a text writer is made (they never change).
     std::string m_indent;
     std::string m_equals;
     std::string m_newline;

@@ -108,7 +108,13 @@ TEST(Token, ConvertsToNumbers) {
     for (auto c : std::initializer_list<Case>{{"12abc", 12, 12.0f}, {"abc", 0, 0.0f}, {"-7", -7, -7.0f},
                                               {"  3.75", 3, 3.75f}, {"0x10", 0, 16.0f}, {"", 0, 0.0f},
                                               {"99999999999", std::numeric_limits<int32_t>::max(), 99999999999.0f},
-                                              {"1e39", 1, std::numeric_limits<float>::infinity()}}) {
+                                              {"1e39", 1, std::numeric_limits<float>::infinity()},
+                                              // Around the plain form of nine digits without a leading zero.
+                                              {"0", 0, 0.0f}, {"-0", 0, 0.0f}, {"007", 7, 7.0f},
+                                              {"-999999999", -999999999, -999999999.0f},
+                                              {"1234567890", 1234567890, 1234567890.0f},
+                                              {"-2147483649", std::numeric_limits<int32_t>::min(), -2147483649.0f},
+                                              {"12 ", 12, 12.0f}}) {
         EXPECT_EQ(Text(c.text).ToInt(), c.integer) << c.text;
         EXPECT_EQ(Text(c.text).ToFloat(), c.real) << c.text;
     }
@@ -133,7 +139,13 @@ TEST(Token, ScansIntegersAsTheCLibraryDoes) {
     struct Case { const char* text; bool ok; int32_t value; };
     for (auto c : std::initializer_list<Case>{{"010", true, 8}, {"0x1F", true, 31}, {"-12", true, -12},
                                               {" 12abc", true, 12}, {"+5", true, 5}, {"", true, 99},
-                                              {"  ", true, 99}, {"abc", false, 99}, {"-", false, 99}}) {
+                                              {"  ", true, 99}, {"abc", false, 99}, {"-", false, 99},
+                                              // Around the plain form of nine digits without a leading zero.
+                                              {"0", true, 0}, {"-0", true, 0}, {"08", true, 0},
+                                              {"999999999", true, 999999999}, {"-999999999", true, -999999999},
+                                              {"2147483648", true, std::numeric_limits<int32_t>::max()},
+                                              {"-2147483649", true, std::numeric_limits<int32_t>::min()},
+                                              {"12 ", true, 12}, {"-07", true, -7}}) {
         int32_t value = 99;
         EXPECT_EQ(Text(c.text).ScanInt(value), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
@@ -144,7 +156,12 @@ TEST(Token, ScansUnsignedValues) {
     struct Case { const char* text; bool ok; uint32_t value; uint16_t shortValue; };
     for (auto c : std::initializer_list<Case>{{"4000000000", true, 4000000000u, 0x2800},
                                               {"65537", true, 65537, 1}, {"-1", true, 4294967295u, 0xFFFF},
-                                              {"", true, 7, 0}, {"x", false, 7, 0}}) {
+                                              {"", true, 7, 0}, {"x", false, 7, 0},
+                                              // Around the plain form of nine digits without a leading zero.
+                                              {"0", true, 0, 0}, {"-0", true, 0, 0}, {"007", true, 7, 7},
+                                              {"999999999", true, 999999999u, 0xC9FF},
+                                              {"-5", true, 4294967291u, 0xFFFB},
+                                              {"4294967296", true, 0, 0}, {"12 ", true, 12, 12}}) {
         uint32_t value = 7;
         uint16_t shortValue = 7;
         EXPECT_EQ(Text(c.text).ScanUnsigned(value), c.ok) << c.text;

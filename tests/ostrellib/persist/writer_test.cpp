@@ -2,6 +2,7 @@
 // binary bytes of every item, long strings and blobs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,20 @@ TEST(Writer, WritesEveryItemKindInTextAndBinary) {
         {"empty string", [](CWriter& w) { w.WriteString(KW_ARGS, ""); }, "args=\"\"\n", args + Bytes({0x0F, 0, 0, 0})},
         {"string with a double quote", [](CWriter& w) { w.WriteString(KW_ARGS, "a\"b"); }, "args=\"a'b\"\n",
          args + Bytes({0x0F, 0, 3, 0, 'a', '"', 'b'})},
+        {"lowest int", [](CWriter& w) { w.WriteInt(KW_ARGS, INT32_MIN); }, "args=-2147483648\n",
+         args + Bytes({0x0C, 0, 0, 0, 0, 0x80})},
+        {"largest unsigned", [](CWriter& w) { w.WriteUnsigned(KW_ARGS, UINT32_MAX); }, "args=4294967295\n",
+         args + Bytes({0x14, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {"false", [](CWriter& w) { w.WriteBool(KW_ARGS, false); }, "args=no\n", args + Bytes({0x0E, 0, 0})},
+        {"string ended by a zero byte", [](CWriter& w) { w.WriteString(KW_ARGS, std::string("a\0b", 3)); },
+         "args=\"a\n", args + Bytes({0x0F, 0, 1, 0, 'a'})},
+        {"string of 300 characters", [](CWriter& w) { w.WriteString(KW_ARGS, std::string(300, 's')); },
+         "args=\"" + std::string(253, 's') + "\"\n", args + Bytes({0x0F, 0, 0xFF, 0}) + std::string(255, 's')},
+        // A value kind's id as the key or the keyword value: its token (of no text) carries a payload.
+        {"key of a value kind", [](CWriter& w) { w.WriteInt(TOKEN_NUMBER, 5); }, "=5\n",
+         Bytes({0x0C, 0, 0, 0, 0, 0, 0x01, 0, 0x0C, 0, 5, 0, 0, 0})},
+        {"keyword value of a value kind", [](CWriter& w) { w.WriteKeywordValue(KW_ARGS, TOKEN_BOOL); }, "args=\n",
+         args + Bytes({0x0E, 0, 0})},
         {"named key token", [](CWriter& w) { w.WriteNamedKeyToken("SWE", 433); }, "SWE=no\n",
          Bytes({0x0F, 0, 3, 0, 'S', 'W', 'E', 0x01, 0, 0xB1, 0x01})},
         {"object id", [](CWriter& w) { w.WriteObjectId({4, 17}); }, "{\nid=17\nidtype=4\n}\n",

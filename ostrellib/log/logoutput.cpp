@@ -2,9 +2,11 @@
 #include "log/logoutput.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <forward_list>
 #include <memory>
+#include <string_view>
 
 #include "base/exception.h"
 #include "file/file.h"
@@ -33,16 +35,29 @@ void OutputDebugText(const std::string& text) {
 }  // namespace
 
 std::string FormatLogLine(uint32_t category, const std::string& file, int line, const std::string& text) {
-    std::string result;
-    if (const CLogCategory* registered = GetLogCategoryRegistry().Find(category)) {
-        result = registered->GetName() + "[";
-    } else {
-        result = "UNKNOWN CATEGORY: " + std::to_string(category) + "  [";
-    }
+    // The pieces are appended to one string of the whole line's length.
+    const CLogCategory* registered = GetLogCategoryRegistry().Find(category);
+    const std::string unknown =
+        registered != nullptr ? std::string() : "UNKNOWN CATEGORY: " + std::to_string(category) + "  ";
+    const std::string& name = registered != nullptr ? registered->GetName() : unknown;
     // Callers name their file as the compiler spells it, with folders separated by either slash.
-    size_t separator = file.find_last_of("\\/");
-    result += separator == std::string::npos ? file : file.substr(separator + 1);
-    return result + ":" + std::to_string(line) + "]: " + text;
+    size_t start = file.size();
+    while (start > 0 && file[start - 1] != '/' && file[start - 1] != '\\') --start;
+    const std::string_view base = std::string_view(file).substr(start);
+    char digits[16];
+    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, line).ptr;
+    const std::string_view number(digits, static_cast<size_t>(digitsEnd - digits));
+    std::string result;
+    // One more for the line feed that the debug output may add.
+    result.reserve(name.size() + 1 + base.size() + 1 + number.size() + 3 + text.size() + 1);
+    result += name;
+    result += '[';
+    result += base;
+    result += ':';
+    result += number;
+    result += "]: ";
+    result += text;
+    return result;
 }
 
 CFileLogOutput::CFileLogOutput(CFile* file) : m_file(file) {}

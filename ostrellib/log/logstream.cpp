@@ -1,6 +1,10 @@
 // Log streams, the current-output singleton and the category registry with the full category table.
 #include "log/logstream.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <locale>
 #include <memory>
 
 namespace {
@@ -18,21 +22,128 @@ void SetLogOutput(CLogOutput* output) {
     g_currentOutput = output;
 }
 
+namespace {
+// The thread's spare stream: one is enough, as a line is seldom begun while another is being written.
+thread_local std::ostringstream* t_spareStream = nullptr;
+// Set when the thread's spare has gone: the lines written after that (by the destructors of static
+// objects) make and delete streams of their own.
+thread_local bool t_spareReleased = false;
+
+struct SSpareStreamRelease {
+    ~SSpareStreamRelease() {
+        delete t_spareStream;
+        t_spareStream = nullptr;
+        t_spareReleased = true;
+    }
+};
+thread_local SSpareStreamRelease t_spareStreamRelease;
+
+// A stream in the state of a new one: the spare's format, error state and buffer are reset when it is
+// handed back, its locale here, as the global locale may have changed since.
+std::ostringstream* TakeStream() {
+    std::ostringstream* stream = t_spareStream;
+    if (stream == nullptr) return new std::ostringstream;
+    t_spareStream = nullptr;
+    const std::locale global;
+    if (stream->getloc() != global) stream->imbue(global);
+    return stream;
+}
+
+void GiveBackStream(std::ostringstream* stream) {
+    if (t_spareStream != nullptr || t_spareReleased) {
+        delete stream;
+        return;
+    }
+    // The format a new stream starts with.
+    stream->clear();
+    stream->exceptions(std::ios_base::goodbit);
+    stream->flags(std::ios_base::skipws | std::ios_base::dec);
+    stream->precision(6);
+    stream->width(0);
+    stream->fill(' ');
+    stream->tie(nullptr);
+    // The first spare of the thread also makes the object that deletes it when the thread ends.
+    static_cast<void>(&t_spareStreamRelease);
+    t_spareStream = stream;
+}
+}  // namespace
+
 CLogStream::CLogStream(const char* file, int line, uint32_t category)
-    : m_output(&GetLogOutput()), m_file(file != nullptr ? file : ""), m_line(line), m_category(category) {}
+    : m_stream(TakeStream()),
+      m_output(&GetLogOutput()),
+      m_file(file != nullptr ? file : ""),
+      m_line(line),
+      m_category(category) {}
 
 CLogStream::CLogStream(CLogStream&& other) noexcept
-    : std::ostringstream(std::move(other)),
+    : m_stream(other.m_stream),
       m_output(other.m_output),
       m_file(std::move(other.m_file)),
       m_line(other.m_line),
       m_category(other.m_category) {
-    other.m_moved = true;
+    other.m_stream = nullptr;
 }
 
 CLogStream::~CLogStream() {
-    if (m_moved) return;
-    m_output->Output(m_category, m_file, m_line, str());
+    if (m_stream == nullptr) return;
+    std::string text = std::move(*m_stream).str();
+    m_output->Output(m_category, m_file, m_line, text);
+    // The text's storage, emptied, takes the stream's next line without growing again.
+    text.clear();
+    m_stream->str(std::move(text));
+    GiveBackStream(m_stream);
+}
+
+bool CLogStream::WritesPlainly() {
+    const std::ostringstream& stream = *m_stream;
+    if (stream.flags() != (std::ios_base::skipws | std::ios_base::dec) || stream.width() != 0 || !stream.good() ||
+        stream.tie() != nullptr)
+        return false;
+    if (!m_localeKnown) {
+        m_classicLocale = stream.getloc() == std::locale::classic();
+        m_localeKnown = true;
+    }
+    return m_classicLocale;
+}
+
+void CLogStream::Append(const char* text, std::streamsize length) {
+    if (m_stream->rdbuf()->sputn(text, length) != length) m_stream->setstate(std::ios_base::badbit);
+}
+
+CLogStream& CLogStream::operator<<(const char* text) {
+    if (text != nullptr && WritesPlainly()) Append(text, static_cast<std::streamsize>(std::strlen(text)));
+    else *m_stream << text;
+    return *this;
+}
+
+CLogStream& CLogStream::operator<<(const std::string& text) {
+    if (WritesPlainly()) Append(text.data(), static_cast<std::streamsize>(text.size()));
+    else *m_stream << text;
+    return *this;
+}
+
+CLogStream& CLogStream::operator<<(int value) {
+    if (!WritesPlainly()) {
+        *m_stream << value;
+        return *this;
+    }
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Append(digits, end - digits);
+    return *this;
+}
+
+CLogStream& CLogStream::operator<<(double value) {
+    // The stream's text of a double is printf's "%.*g" of its precision, which to_chars gives too; the
+    // texts of infinities and not-a-numbers are left to the stream.
+    if (m_stream->precision() != 6 || !std::isfinite(value) || !WritesPlainly()) {
+        *m_stream << value;
+        return *this;
+    }
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    Append(digits, result.ptr - digits);
+    return *this;
 }
 
 CLogStream GetLogStream(const char* file, int line, uint32_t category) {

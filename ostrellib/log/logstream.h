@@ -23,18 +23,55 @@ CLogOutput& GetLogOutput();
 // Installs a new output (ownership passes); deletes the old one when it differs. None is allowed.
 void SetLogOutput(CLogOutput* output);
 
-class CLogStream : public std::ostringstream {
+// The text of a line is written into a string stream of the thread's: a finished line leaves its
+// stream to the thread's next line (making a stream, with its locale, costs more than most lines), in
+// the state of a new one. Texts, ints and floating-point values go into the stream's buffer directly
+// while the stream writes them plainly (no width, the format and locale of a new stream), as the
+// stream would write them.
+class CLogStream {
 public:
     CLogStream(const char* file, int line, uint32_t category);
     CLogStream(CLogStream&& other) noexcept;
-    ~CLogStream() override;
+    ~CLogStream();
+    CLogStream& operator=(CLogStream&&) = delete;
+
+    template <class TValue>
+    CLogStream& operator<<(const TValue& value) {
+        // Any other value may change the stream's locale.
+        m_localeKnown = false;
+        *m_stream << value;
+        return *this;
+    }
+    CLogStream& operator<<(const char* text);
+    CLogStream& operator<<(const std::string& text);
+    CLogStream& operator<<(int value);
+    CLogStream& operator<<(double value);
+    CLogStream& operator<<(float value) { return *this << static_cast<double>(value); }
+    // std::endl, std::flush and the format manipulators.
+    CLogStream& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
+        m_localeKnown = false;
+        manipulator(*m_stream);
+        return *this;
+    }
+    CLogStream& operator<<(std::ios_base& (*manipulator)(std::ios_base&)) {
+        m_localeKnown = false;
+        manipulator(*m_stream);
+        return *this;
+    }
 
 private:
+    // True while the stream writes a value as a new stream does: no width, the default format flags,
+    // no tie, a good state and the classic locale.
+    bool WritesPlainly();
+    void Append(const char* text, std::streamsize length);
+
+    std::ostringstream* m_stream;  // none once moved from
     CLogOutput* m_output;
     std::string m_file;
     int m_line;
     uint32_t m_category;
-    bool m_moved = false;
+    bool m_localeKnown = false;  // m_classicLocale holds for the stream's locale
+    bool m_classicLocale = false;
 };
 
 CLogStream GetLogStream(const char* file, int line, uint32_t category);

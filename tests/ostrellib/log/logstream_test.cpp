@@ -1,6 +1,15 @@
-// Log streams: one Output call per stream, output replacement and the category registry.
+// Log streams: one Output call per stream, each line formatted as by a new stream whatever the lines
+// before it set, output replacement and the category registry.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "log/logstream.h"
@@ -27,6 +36,17 @@ private:
     std::vector<SLine>& m_lines;
     int* m_deleted;
 };
+
+// Digits grouped by threes with spaces between.
+struct SSpacedThousands final : std::numpunct<char> {
+    char do_thousands_sep() const override { return ' '; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+std::ostream& ImbueSpacedThousands(std::ostream& out) {
+    out.imbue(std::locale(out.getloc(), new SSpacedThousands));
+    return out;
+}
 }  // namespace
 
 TEST(LogStream, OneOutputPerStreamEvenWhenEmpty) {
@@ -41,6 +61,110 @@ TEST(LogStream, OneOutputPerStreamEvenWhenEmpty) {
     EXPECT_EQ(lines[0].line, 12);
     EXPECT_EQ(lines[1].text, "one 2\nthree");
     EXPECT_EQ(lines[1].category, LOG_ERROR);
+}
+
+// A line's stream may have served lines before it: what they set (format flags, precision, width and
+// fill, a locale, a failed state) must not reach the next line, which reads as on a new stream.
+TEST(LogStream, ALineIsFormattedAsOnANewStreamWhateverTheLinesBefore) {
+    struct Case {
+        const char* what;
+        std::function<void(CLogStream&)> before;
+    };
+    const Case cases[] = {
+        {"fixed and precision", [](CLogStream& s) { s << std::fixed << std::setprecision(2) << 1.0; }},
+        {"scientific", [](CLogStream& s) { s << std::scientific << 1.0; }},
+        {"hex, showbase, uppercase", [](CLogStream& s) { s << std::hex << std::showbase << std::uppercase << 255; }},
+        {"width and fill", [](CLogStream& s) { s << std::setfill('*') << std::setw(9) << std::left; }},
+        {"boolalpha and showpos", [](CLogStream& s) { s << std::boolalpha << std::showpos << true; }},
+        {"failed state", [](CLogStream& s) { s << static_cast<const char*>(nullptr); }},
+        {"a locale of its own", [](CLogStream& s) { s << ImbueSpacedThousands << 1234567; }},
+    };
+    const std::string fresh = [] {
+        std::ostringstream stream;
+        stream << 1234567 << " " << 0.1 << " " << 255 << " " << true << " " << 1.0 / 3 << " [" << 7 << "]";
+        return stream.str();
+    }();
+    for (const Case& c : cases) {
+        std::vector<SLine> lines;
+        SetLogOutput(new CRecordingOutput(lines));
+        {
+            CLogStream before = GetLogStream("a.cpp", 1, LOG_GAME);
+            c.before(before);
+        }
+        GetLogStream("a.cpp", 2, LOG_GAME) << 1234567 << " " << 0.1 << " " << 255 << " " << true << " " << 1.0 / 3
+                                           << " [" << 7 << "]";
+        SetLogOutput(nullptr);
+        ASSERT_EQ(lines.size(), 2u) << c.what;
+        EXPECT_EQ(lines[1].text, fresh) << c.what;
+    }
+}
+
+// The values a line writes into its text itself (texts, ints, floating-point values) read as the stream
+// writes them, in a new stream's format and in formats and locales set before them.
+TEST(LogStream, ValuesReadAsTheStreamWritesThemInEveryFormat) {
+    using TManipulator = std::ostream& (*)(std::ostream&);
+    struct SSetup {
+        const char* what;
+        TManipulator apply;
+    };
+    const SSetup setups[] = {
+        {"new", +[](std::ostream& out) -> std::ostream& { return out; }},
+        {"fixed", +[](std::ostream& out) -> std::ostream& { return out << std::fixed; }},
+        {"precision 3", +[](std::ostream& out) -> std::ostream& { return out << std::setprecision(3); }},
+        {"width 12", +[](std::ostream& out) -> std::ostream& { return out << std::setw(12) << std::setfill('.'); }},
+        {"showpos and hex", +[](std::ostream& out) -> std::ostream& { return out << std::showpos << std::hex; }},
+        {"grouping locale", ImbueSpacedThousands},
+    };
+    std::vector<SLine> lines;
+    SetLogOutput(new CRecordingOutput(lines));
+    auto check = [&](const auto& value, const char* what) {
+        for (const SSetup& setup : setups) {
+            std::ostringstream expected;
+            expected << "<" << setup.apply << value << ">" << value;
+            GetLogStream("a.cpp", 1, LOG_GAME) << "<" << setup.apply << value << ">" << value;
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back().text, expected.str()) << what << ", " << setup.what;
+        }
+    };
+    check(0, "int 0");
+    check(-42, "int -42");
+    check(1234567, "int 1234567");
+    check(std::numeric_limits<int>::min(), "lowest int");
+    check(0.1, "0.1");
+    check(-0.0, "-0.0");
+    check(1.0 / 3, "1/3");
+    check(1234567.0, "1234567.0");
+    check(1e-7, "1e-7");
+    check(1e300, "1e300");
+    check(std::numeric_limits<double>::infinity(), "infinity");
+    check(std::numeric_limits<double>::quiet_NaN(), "not a number");
+    check(30.5f, "float 30.5");
+    check(0.1f, "float 0.1");
+    check(std::string("text"), "string");
+    check(std::string("a\0b", 3), "string with a zero byte");
+    check("", "empty text");
+    SetLogOutput(nullptr);
+}
+
+// A line begun while another is being written, and lines of other threads, each get their own text.
+TEST(LogStream, NestedLinesAndLinesOfOtherThreadsKeepTheirTexts) {
+    std::vector<SLine> lines;
+    SetLogOutput(new CRecordingOutput(lines));
+    auto inner = [] {
+        LOG(LOG_AI) << "inner " << 2;
+        return 1;
+    };
+    LOG(LOG_GAME) << "outer " << inner() << " end";
+    std::thread([] { LOG(LOG_ERROR) << "thread " << 3; }).join();
+    LOG(LOG_GAME) << "after";
+    SetLogOutput(nullptr);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::pair<uint32_t, std::string>> expected = {
+        {LOG_AI, "inner 2"}, {LOG_GAME, "outer 1 end"}, {LOG_ERROR, "thread 3"}, {LOG_GAME, "after"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i].category, expected[i].first) << i;
+        EXPECT_EQ(lines[i].text, expected[i].second) << i;
+    }
 }
 
 TEST(LogStream, SetLogOutputDeletesOnlyAReplacedOutput) {

@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "base/conversions.h"
 #include "file/file.h"
-#include "file/memoryfile.h"
 #include "log/logstream.h"
 #include "persist/keywords.h"
 
@@ -23,15 +23,10 @@ uint32_t FromLittleEndian(const uint8_t* bytes, int32_t size) {
 
 }  // namespace
 
-CBinaryLexer::CBinaryLexer(CFile* file) : CLexer(file), m_memory(dynamic_cast<CMemoryFile*>(file)) {}
-
-bool CBinaryLexer::ReadBytes(void* data, int32_t size) {
-    return m_memory != nullptr ? m_memory->ReadBytes(data, size) : m_file->Read(data, size);
-}
-
-bool CBinaryLexer::IsFileGood() {
-    return m_memory != nullptr ? m_memory->IsWithin() : m_file->IsGood();
-}
+// A memory file's class is final: its type alone tells it.
+CBinaryLexer::CBinaryLexer(CFile* file)
+    : CLexer(file),
+      m_memory(file != nullptr && typeid(*file) == typeid(CMemoryFile) ? static_cast<CMemoryFile*>(file) : nullptr) {}
 
 uint32_t CBinaryLexer::ReadField(int32_t size) {
     uint8_t bytes[4] = {};

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "file/memoryfile.h"
 #include "persist/lexer.h"
 
 class CFile;
-class CMemoryFile;
 
 class CBinaryLexer final : public CLexer {
 public:
@@ -27,9 +27,12 @@ public:
 private:
     uint32_t ReadField(int32_t size);
     void ReadPayload(void* data, int32_t size);
-    // The file's Read and IsGood, called directly on a memory file (commands and messages come in one).
-    bool ReadBytes(void* data, int32_t size);
-    bool IsFileGood();
+    // The file's Read and IsGood, called directly on a memory file (commands and messages come in one),
+    // in line, where the kind's and the fields' sizes are known.
+    bool ReadBytes(void* data, int32_t size) {
+        return m_memory != nullptr ? m_memory->ReadBytes(data, size) : m_file->Read(data, size);
+    }
+    bool IsFileGood() { return m_memory != nullptr ? m_memory->IsWithin() : m_file->IsGood(); }
 
     CMemoryFile* m_memory;  // the file when it is a memory file
     bool m_broken = false;  // the stream cannot be read on

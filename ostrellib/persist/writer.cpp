@@ -295,12 +295,19 @@ void CWriter::WriteRoot(const CPersistent& object) {
 void CWriter::WriteIntList(int32_t key, const std::vector<int32_t>& values) {
     WriteKey(key);
     BeginBlock();
-    WriteIndent();
-    for (int32_t value : values) {
-        CToken token;
-        token.SetInt(value);
-        WriteToken(token);
-        WriteKeyword(TOKEN_SPACE);
+    if (m_binary) {
+        // The numbers without their spaces (layout, which has no bytes), in few writes.
+        CBinaryTokenBytes bytes(*m_file);
+        for (int32_t value : values) bytes.AddInt(value);
+        bytes.Flush();
+    } else {
+        WriteIndent();
+        for (int32_t value : values) {
+            CToken token;
+            token.SetInt(value);
+            WriteToken(token);
+            WriteKeyword(TOKEN_SPACE);
+        }
     }
     WriteKeyword(TOKEN_NEWLINE);
     EndBlock();

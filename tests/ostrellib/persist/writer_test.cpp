@@ -196,6 +196,20 @@ TEST(Writer, WritesAnIntListItem) {
     }
     EXPECT_EQ(WriteToString(true, [](CWriter& w) { w.WriteIntList(KW_ARGS, {7}); }),
               Bytes({0x61, 0x04, 0x01, 0x00, 0x03, 0, 0x0C, 0, 7, 0, 0, 0, 0x04, 0}));
+    // In binary an empty list is its braces, and a long one (more numbers than one write gathers) all
+    // its numbers in order.
+    EXPECT_EQ(WriteToString(true, [](CWriter& w) { w.WriteIntList(KW_ARGS, {}); }),
+              Bytes({0x61, 0x04, 0x01, 0x00, 0x03, 0, 0x04, 0}));
+    std::vector<int32_t> many;
+    std::string manyBytes = Bytes({0x61, 0x04, 0x01, 0x00, 0x03, 0});
+    for (int32_t i = 0; i < 100; ++i) {
+        const int32_t value = (i - 50) * 40000000;
+        many.push_back(value);
+        const auto bits = static_cast<uint32_t>(value);
+        manyBytes += Bytes({0x0C, 0, static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
+                            static_cast<int>((bits >> 16) & 0xFF), static_cast<int>(bits >> 24)});
+    }
+    EXPECT_EQ(WriteToString(true, [&](CWriter& w) { w.WriteIntList(KW_ARGS, many); }), manyBytes + Bytes({0x04, 0}));
     // Nested one block deeper the values line is indented like the keys of that block.
     EXPECT_EQ(WriteToString(false,
                             [](CWriter& w) {

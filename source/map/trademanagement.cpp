@@ -3,6 +3,7 @@
 #include "map/trademanagement.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <functional>
@@ -74,6 +75,11 @@ constexpr size_t NEAREST_CHANGES_KEPT = 16;
 // A kept choice asks the centres that changed since the pass before on their own beyond the kept
 // reach, rather than walking its list there, while they are no more than this.
 constexpr size_t CHANGED_ASKED_ALONE = 8;
+// Whether an owner's terms toward the centres that keep their own facts are as in the pass before
+// (OwnerTermsKept), by owner index.
+constexpr int8_t OWNER_NOT_ASKED = 0;
+constexpr int8_t OWNER_TERMS_KEPT = 1;
+constexpr int8_t OWNER_TERMS_CHANGED = 2;
 
 // The score terms of the relations of the province owner's country toward the location's owner that
 // do not depend on the province.
@@ -565,7 +571,8 @@ void CTradeManagement::AttachAllProvinces() {
                       std::vector<int32_t>(centres.size(), -1),
                       std::vector<bool>(centres.size(), false),
                       {},
-                      {}};
+                      std::vector<int32_t>(m_keptCentres.size(), -1),
+                      std::vector<int8_t>(m_keptRows.size(), OWNER_NOT_ASKED)};
     for (const SCentreFacts& centre : centres) {
         pass.foreignTerms =
             std::max(pass.foreignTerms, centre.attraction + BEST_FOREIGN_STATUS_SCORE + BEST_FAITH_SCORE);
@@ -587,6 +594,7 @@ void CTradeManagement::AttachAllProvinces() {
             if (at == m_keptCentres.size()) continue;
             const SKeptCentre& kept = m_keptCentres[at];
             pass.keptIndex[index] = static_cast<int32_t>(at);
+            pass.currentIndex[at] = static_cast<int32_t>(index);
             pass.centreSame[index] =
                 kept.attraction == centre.attraction && kept.owner == centre.owner.GetIndex() &&
                 kept.ownerCountry == centre.ownerCountry &&
@@ -675,21 +683,50 @@ int32_t CTradeManagement::OwnerTerms(const CCountryTag& owner, const CCountry* c
     return status * 2 + (terraIncognita && !centre.location->IsDiscoveredBy(owner) ? 1 : 0);
 }
 
-bool CTradeManagement::TermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner,
-                                 size_t statusRow, size_t index) {
-    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+size_t CTradeManagement::TermsRowOf(size_t ownerIndex, size_t width) {
     if (ownerIndex >= m_rows.size()) m_rows.resize(ownerIndex + 1, -1);
     if (m_rows[ownerIndex] < 0) {
         m_rows[ownerIndex] = static_cast<int64_t>(m_terms.size());
-        m_terms.resize(m_terms.size() + pass.centres.size(), UNKNOWN_TERMS);
+        m_terms.resize(m_terms.size() + width, UNKNOWN_TERMS);
     }
-    int32_t& terms = m_terms[static_cast<size_t>(m_rows[ownerIndex]) + index];
+    return static_cast<size_t>(m_rows[ownerIndex]);
+}
+
+bool CTradeManagement::TermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner,
+                                 size_t statusRow, size_t index) {
+    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+    int32_t& terms = m_terms[TermsRowOf(ownerIndex, pass.centres.size()) + index];
     if (terms == UNKNOWN_TERMS)
         terms = OwnerTerms(ownerTag, owner, statusRow, pass.centres[index], pass.terraIncognita, pass.statusScores);
     const int32_t keptIndex = pass.keptIndex[index];
     if (keptIndex < 0 || !pass.centreSame[index] || ownerIndex >= m_keptRows.size() || m_keptRows[ownerIndex] < 0)
         return false;
     return m_keptTerms[static_cast<size_t>(m_keptRows[ownerIndex] + keptIndex)] == terms;
+}
+
+bool CTradeManagement::OwnerTermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner,
+                                      size_t statusRow) {
+    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+    if (ownerIndex >= pass.ownerTermsKept.size()) pass.ownerTermsKept.resize(ownerIndex + 1, OWNER_NOT_ASKED);
+    int8_t& verdict = pass.ownerTermsKept[ownerIndex];
+    if (verdict != OWNER_NOT_ASKED) return verdict == OWNER_TERMS_KEPT;
+    verdict = OWNER_TERMS_KEPT;
+    if (ownerIndex >= m_keptRows.size() || m_keptRows[ownerIndex] < 0) return true;
+    const int32_t* keptTerms = m_keptTerms.data() + m_keptRows[ownerIndex];
+    const size_t row = TermsRowOf(ownerIndex, pass.centres.size());
+    for (size_t kept = 0; kept < pass.currentIndex.size(); ++kept) {
+        const int32_t index = pass.currentIndex[kept];
+        if (keptTerms[kept] == UNKNOWN_TERMS || index < 0 || !pass.centreSame[static_cast<size_t>(index)]) continue;
+        int32_t& terms = m_terms[row + static_cast<size_t>(index)];
+        if (terms == UNKNOWN_TERMS)
+            terms = OwnerTerms(ownerTag, owner, statusRow, pass.centres[static_cast<size_t>(index)], pass.terraIncognita,
+                               pass.statusScores);
+        if (terms != keptTerms[kept]) {
+            verdict = OWNER_TERMS_CHANGED;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
@@ -700,13 +737,25 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
         return false;
     const std::vector<SCentreFacts>& centres = pass.centres;
     const CCountryTag& ownerTag = province.GetOwner();
+    // Past the kept reach the best terms of no centre whose own facts stay reach the score: only the
+    // changed centres are asked beyond it. When they are few, they are asked alone, with their
+    // distances, nearest first; otherwise the walk goes on past the reach and passes the others.
+    const bool changedAlone = pass.changed.size() <= CHANGED_ASKED_ALONE;
+    // When no centre that keeps its own facts changed its terms toward the owner either, each such
+    // centre scores as in the pass before, and the kept reach still bounds those that could reach the
+    // score: the changed centres alone are asked, at every distance, and the reach grows to the
+    // farthest of them that could reach it. (A choice made afresh has no reach yet.) The chosen
+    // centre's terms were taken in the pass before, so they are among the owner's kept ones.
+    const bool ownerTermsKept =
+        changedAlone && kept.reach != INT32_MAX && OwnerTermsKept(pass, ownerTag, owner, statusRow);
     size_t chosen = centres.size();
     if (kept.chosen != 0) {
         const int32_t index = pass.indexAt[static_cast<size_t>(kept.chosen)];
         if (index < 0 || centres[static_cast<size_t>(index)].centre != kept.centre) return false;
         chosen = static_cast<size_t>(index);
         // The chosen centre scores as when it was chosen.
-        if (!TermsKept(pass, ownerTag, owner, statusRow, chosen)) return false;
+        if (ownerTermsKept ? !pass.centreSame[chosen] : !TermsKept(pass, ownerTag, owner, statusRow, chosen))
+            return false;
     } else if (kept.centre != &GetNullCenter()) {
         return false;
     }
@@ -719,10 +768,6 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
     const int64_t bestTerms =
         std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
-    // Past the kept reach the best terms of no centre whose own facts stay reach the score: only the
-    // changed centres are asked beyond it. When they are few, they are asked alone, with their
-    // distances, in the list's order; otherwise the walk goes on past the reach and passes the others.
-    const bool changedAlone = pass.changed.size() <= CHANGED_ASKED_ALONE;
     int32_t reached = INT32_MIN;
     // Whether the centre of the entry now scores above the choice (or equal, earlier in the list).
     const auto outscores = [&](const SNearCentre& near) {
@@ -748,6 +793,30 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const auto outOfReach = [&](const SNearCentre& near) {
         return bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best);
     };
+    // Whether a changed centre further away than the distance now scores above the choice (asked
+    // while the changed centres are few: they are sorted in place, nearest first).
+    const auto changedOutscores = [&](int32_t from) {
+        std::array<SNearCentre, CHANGED_ASKED_ALONE> beyond;
+        size_t count = 0;
+        for (const size_t index : pass.changed) {
+            const SNearCentre near{static_cast<int32_t>(DistanceOf(province, centres[index])),
+                                   centres[index].location->GetId()};
+            if (near.distance <= from) continue;
+            size_t at = count++;
+            for (; at > 0 && near < beyond[at - 1]; --at) beyond[at] = beyond[at - 1];
+            beyond[at] = near;
+        }
+        for (size_t at = 0; at < count; ++at) {
+            if (outOfReach(beyond[at])) break;
+            if (outscores(beyond[at])) return true;
+        }
+        return false;
+    };
+    if (ownerTermsKept) {
+        if (changedOutscores(INT32_MIN)) return false;
+        kept.reach = std::max(kept.reach, reached);
+        return true;
+    }
     bool bounded = false;
     for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
         if (changedAlone && near.distance > kept.reach) break;
@@ -757,20 +826,7 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
         }
         if (outscores(near)) return false;
     }
-    if (changedAlone && !bounded) {
-        std::vector<SNearCentre>& beyond = pass.beyond;
-        beyond.clear();
-        for (const size_t index : pass.changed) {
-            const SNearCentre near{static_cast<int32_t>(DistanceOf(province, centres[index])),
-                                   centres[index].location->GetId()};
-            if (near.distance > kept.reach) beyond.push_back(near);
-        }
-        std::sort(beyond.begin(), beyond.end());
-        for (const SNearCentre& near : beyond) {
-            if (outOfReach(near)) break;
-            if (outscores(near)) return false;
-        }
-    }
+    if (changedAlone && !bounded && changedOutscores(kept.reach)) return false;
     kept.reach = reached;
     return true;
 }

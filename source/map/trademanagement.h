@@ -229,8 +229,9 @@ private:
     // What a pass that keeps choices takes once: the centres with their places by location, the best
     // terms any centre's score can have for a province of another owner and, by owner index, for one
     // of the owner (INT64_MIN: it owns none), each centre's place among the kept centres (-1: none),
-    // whether what its score takes from the centre alone is as kept, and the centres for which it is
-    // not (in list order).
+    // whether what its score takes from the centre alone is as kept, the centres for which it is
+    // not (in list order), each kept centre's place in the list (-1: gone) and, by owner index, the
+    // answer of OwnerTermsKept once asked.
     struct SKeepingPass {
         const std::vector<SCentreFacts>& centres;
         const std::vector<int32_t>& indexAt;
@@ -241,13 +242,21 @@ private:
         std::vector<int32_t> keptIndex;
         std::vector<bool> centreSame;
         std::vector<size_t> changed;
-        // A buffer of KeptChoiceStands: the changed centres beyond a province's kept reach.
-        std::vector<SNearCentre> beyond;
+        std::vector<int32_t> currentIndex;
+        std::vector<int8_t> ownerTermsKept;
     };
+    // Where the owner's row of OwnerTerms of this pass begins in m_terms, made (every term unknown)
+    // on its first question.
+    size_t TermsRowOf(size_t ownerIndex, size_t width);
     // The owner's OwnerTerms toward the centre of the index, made on the first question of the pass
     // into the owner's row, and whether they are what the last pass found for the centre.
     bool TermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner, size_t statusRow,
                    size_t index);
+    // Whether every OwnerTerms of the owner that the last pass took toward a centre whose own facts are
+    // as kept is the same now (each is taken into this pass's row, for the next pass to compare), asked
+    // once per owner in the pass. Every centre within a kept reach that could reach a kept score was
+    // asked in the pass before, so its terms are among them.
+    bool OwnerTermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner, size_t statusRow);
     // Whether the kept choice of the province still stands: the province, its culture, religion and
     // knowers are those of the last pass and it points where the pass left it; the chosen centre's
     // terms are kept; and of the other centres that might reach its score (nearest first, until even

@@ -314,6 +314,10 @@ TEST_P(KeptTradeChoices, PassesInARowEqualScoringEachProvinceAlone) {
     const SStep steps[] = {
         {"first pass", [] {}, {1, 1}, {1, 3}},
         {"the pass again", [] {}, {1, 1}, {1, 3}},
+        // What the second pass asked of the centres is asked again by the third, which asks no
+        // province's nearest centres: the fourth still finds that AAA's terms toward BBB's centre
+        // changed.
+        {"a third pass, which keeps every choice as the one before did", [] {}, {1, 1}, {1, 3}},
         {"AAA learns of BBB's centre", learns(1, 3), {1, 1}, {3, 3}},
         {"BBB learns of province 2", learns(2, 2), {1, 1}, {3, 3}},
         // CCC knows neither centre: its province 4 goes to the one whose owner knows it.

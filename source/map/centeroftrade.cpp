@@ -242,11 +242,18 @@ int32_t CCenterOfTrade::DistributeIncome() {
     // that the province keeps beside its other facts).
     const size_t count = m_members.size();
     for (size_t ahead = 0; ahead < std::min<size_t>(count, 4); ++ahead) m_members[ahead]->PrefetchOwnerWalk();
+    // Members of one owner mostly follow each other: the owner's country is found once for them.
+    CCountryTag ownerTag;
+    CCountry* owner = nullptr;
     for (size_t at = 0; at < count; ++at) {
         if (at + 4 < count) m_members[at + 4]->PrefetchOwnerWalk();
         CProvince* member = m_members[at];
         const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
-        CCountry* owner = CountryOf(member->GetOwner());
+        const CCountryTag& memberOwner = member->GetOwner();
+        if (memberOwner != ownerTag || !memberOwner.IsValid() || !ownerTag.IsValid()) {
+            ownerTag = memberOwner;
+            owner = CountryOf(ownerTag);
+        }
         const CFixedPoint memberGoods = member->GetGoodsValue();
         value += memberGoods;
         const CFixedPoint goods = std::max(memberGoods, CFixedPoint());

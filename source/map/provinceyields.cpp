@@ -116,9 +116,15 @@ CFixedPoint CProvince::GetTradeAttraction() const {
     const CCountry* owner = CountryOf(m_owner);
     if (!m_owner.IsValid()) return CFixedPoint::FromRaw(-1000);
     CFixedPoint attraction = GetCitySizeFactor() + CFixedPoint::FromRaw(100);
-    // Far from the centre it trades with, a province draws trade of its own.
-    if (const CProvince* location = m_centerOfTrade ? m_centerOfTrade->GetLocation() : nullptr)
-        attraction += Product(GetDistanceTo(*location), 10'000);
+    // Far from the centre it trades with, a province draws trade of its own. The distance is read
+    // from the map's row of distances from the location, which the trade keeps for every centre (a
+    // distance is the same both ways).
+    if (const CProvince* location = m_centerOfTrade ? m_centerOfTrade->GetLocation() : nullptr) {
+        const CMap* map = GetMap();
+        const std::vector<CFixedPoint>* row = map ? &map->GetDistancesFrom(location->GetId()) : nullptr;
+        const auto at = static_cast<size_t>(m_id);
+        attraction += Product(row && m_id >= 0 && at < row->size() ? (*row)[at] : GetDistanceTo(*location), 10'000);
+    }
     if (owner) attraction += Product(owner->GetTradeEfficiency(), 3000);
     return attraction;
 }

@@ -140,6 +140,28 @@ bool BelowBest(int64_t terms, int64_t distance, int64_t best) {
     return terms * 1000 < best * distance;
 }
 
+// Every province of the table from the first id on, in id order (none: null), each asked of the state
+// once: four ahead of its turn it is handed to the fetch (with its id), which asks the processor for
+// what the visit will read.
+template <class Fetch, class Visit>
+void WalkProvincesAhead(const CCurrentGameState& state, int32_t first, Fetch fetch, Visit visit) {
+    constexpr int32_t ahead = 4;
+    const int32_t count = state.GetProvinceCount();
+    std::array<CProvince*, ahead> fetched{};
+    const auto take = [&](int32_t id) {
+        if (id >= count) return;
+        CProvince* province = state.GetProvince(id);
+        fetched[static_cast<size_t>(id % ahead)] = province;
+        fetch(id, province);
+    };
+    for (int32_t id = first; id < first + ahead; ++id) take(id);
+    for (int32_t id = first; id < count; ++id) {
+        CProvince* province = fetched[static_cast<size_t>(id % ahead)];
+        take(id + ahead);
+        visit(id, province);
+    }
+}
+
 // Centre pointers are not saved: a centre read back holds its location before anything is attached.
 void LinkLocation(CCenterOfTrade& centre) {
     CProvince& location = *centre.GetLocation();
@@ -275,23 +297,18 @@ void CTradeManagement::ForEachCandidate(Visit visit) const {
     for (const CProvince* province : m_stagnated) passedOver.push_back(province);
     const std::less<const CProvince*> order;
     std::sort(passedOver.begin(), passedOver.end(), order);
-    const int32_t count = state.GetProvinceCount();
     // Each province is fetched four ahead (whether its owner holds a core there is kept in it).
-    const auto fetch = [&state, count](int32_t id) {
-        if (id >= count) return;
-        if (const CProvince* ahead = state.GetProvince(id)) ahead->PrefetchOwnerWalk();
+    const auto fetch = [](int32_t, const CProvince* ahead) {
+        if (ahead) ahead->PrefetchOwnerWalk();
     };
-    for (int32_t id = 0; id < 4; ++id) fetch(id);
-    for (int32_t id = 0; id < count; ++id) {
-        fetch(id + 4);
-        CProvince* province = state.GetProvince(id);
-        if (!province || province->IsColony()) continue;
+    WalkProvincesAhead(state, 0, fetch, [&](int32_t, CProvince* province) {
+        if (!province || province->IsColony()) return;
         const CCountryTag& owner = province->GetOwner();
         if (!owner.IsValid() || std::binary_search(passedOver.begin(), passedOver.end(), province, order) ||
             !province->IsCore(owner))
-            continue;
+            return;
         visit(*province);
-    }
+    });
 }
 
 void CTradeManagement::RebuildCandidates() {
@@ -456,7 +473,8 @@ bool CTradeManagement::UpdateNearest(const std::vector<SCentreFacts>& centres) {
     const bool afresh = map != m_nearestMap || m_nearest.size() != byLocation.size() ||
                         gone.size() + founded.size() > NEAREST_CHANGES_KEPT;
     if (afresh) m_nearest.assign(byLocation.size(), {});
-    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+    const int32_t count = state.GetProvinceCount();
+    for (int32_t id = 1; id < count; ++id) {
         const CProvince* province = state.GetProvince(id);
         std::vector<SNearCentre>& nearest = m_nearest[static_cast<size_t>(id)];
         if (!province) {
@@ -478,7 +496,9 @@ bool CTradeManagement::UpdateNearest(const std::vector<SCentreFacts>& centres) {
         for (const int32_t location : founded) {
             const SCentreFacts& centre = *byLocation[static_cast<size_t>(location)];
             const SNearCentre near{static_cast<int32_t>(DistanceOf(*province, centre)), location};
-            nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), near), near);
+            // A centre founded is mostly further than every other: it goes to the end.
+            if (nearest.empty() || !(near < nearest.back())) nearest.push_back(near);
+            else nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), near), near);
         }
     }
     m_nearestLocations = std::move(locations);
@@ -615,41 +635,48 @@ void CTradeManagement::AttachAllProvinces() {
     moves.reserve(provinceCount);
     if (!useKept) m_keptProvinces.assign(provinceCount, {});
     // The provinces and their lists of the nearest centres lie apart: each is fetched four ahead.
-    const auto fetch = [this, &state, provinceCount](size_t id) {
-        if (id >= provinceCount || id >= m_nearest.size()) return;
-        if (const CProvince* ahead = state.GetProvince(static_cast<int32_t>(id))) ahead->PrefetchOwnerWalk();
-        if (!m_nearest[id].empty()) __builtin_prefetch(m_nearest[id].data());
+    const auto fetch = [this](int32_t id, const CProvince* ahead) {
+        if (ahead) ahead->PrefetchOwnerWalk();
+        const auto at = static_cast<size_t>(id);
+        if (at < m_nearest.size() && !m_nearest[at].empty()) __builtin_prefetch(m_nearest[at].data());
     };
-    for (size_t ahead = 1; ahead < 5; ++ahead) fetch(ahead);
-    for (int32_t id = 1; id < static_cast<int32_t>(provinceCount); ++id) {
-        fetch(static_cast<size_t>(id) + 4);
-        CProvince* province = state.GetProvince(id);
+    CCountryTag lastOwnerTag;
+    const CCountry* lastOwner = nullptr;
+    size_t lastStatusRow = 0;
+    WalkProvincesAhead(state, 1, fetch, [&](int32_t id, CProvince* province) {
         SKeptProvince& keeping = m_keptProvinces[static_cast<size_t>(id)];
         if (!province) {
             keeping = {};
-            continue;
+            return;
         }
         const CCountryTag& ownerTag = province->GetOwner();
         CCenterOfTrade* current = province->GetCenterOfTrade();
         if (!ownerTag.IsValid() || (current && current->GetLocation() == province)) {
             keeping = {};
-            continue;
+            return;
         }
-        const CCountry* owner = CountryOf(ownerTag);
-        const size_t statusRow = owner ? statusScores.RowOf(*owner) : 0;
+        // The provinces of one owner mostly follow each other: its country and row are found once
+        // for them.
+        if (ownerTag != lastOwnerTag) {
+            lastOwnerTag = ownerTag;
+            lastOwner = CountryOf(ownerTag);
+            lastStatusRow = lastOwner ? statusScores.RowOf(*lastOwner) : 0;
+        }
+        const CCountry* owner = lastOwner;
+        const size_t statusRow = lastStatusRow;
         if (useKept && keeping.province && keeping.owner == ownerTag.GetIndex() &&
             KeptChoiceStands(pass, *province, keeping, owner, statusRow)) {
             CCenterOfTrade* chosen =
                 keeping.chosen ? centres[static_cast<size_t>(indexAt[static_cast<size_t>(keeping.chosen)])].centre
                                : nullptr;
             moves.push_back({province, current, chosen});
-            continue;
+            return;
         }
         const std::optional<SChoice> choice =
             AttachNearest(*province, centres, indexAt, bestTerms, statusScores, &moves);
         if (!choice) {
             keeping = {};
-            continue;
+            return;
         }
         // The chosen centre's terms are kept for the next pass to compare.
         if (choice->chosen < centres.size()) TermsKept(pass, ownerTag, owner, statusRow, choice->chosen);
@@ -661,7 +688,7 @@ void CTradeManagement::AttachAllProvinces() {
                    &province->GetCulture(),
                    &province->GetReligion(),
                    province->GetDiscoveryChanges()};
-    }
+    });
     MoveMembers(moves);
     m_keptCentres.clear();
     for (const SCentreFacts& centre : centres) {
@@ -739,7 +766,7 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const CCountryTag& ownerTag = province.GetOwner();
     // Past the kept reach the best terms of no centre whose own facts stay reach the score: only the
     // changed centres are asked beyond it. When they are few, they are asked alone, with their
-    // distances, nearest first; otherwise the walk goes on past the reach and passes the others.
+    // distances; otherwise the walk goes on past the reach and passes the others.
     const bool changedAlone = pass.changed.size() <= CHANGED_ASKED_ALONE;
     // When no centre that keeps its own facts changed its terms toward the owner either, each such
     // centre scores as in the pass before, and the kept reach still bounds those that could reach the
@@ -782,7 +809,7 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
         if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) return false;
         const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
         if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) return false;
-        reached = near.distance;
+        reached = std::max(reached, near.distance);
         if (TermsKept(pass, ownerTag, owner, statusRow, index)) return false;
         const int64_t score =
             ScoreCenter(province, owner, statusRow, centre, pass.terraIncognita, pass.statusScores, near.distance)
@@ -793,22 +820,13 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const auto outOfReach = [&](const SNearCentre& near) {
         return bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best);
     };
-    // Whether a changed centre further away than the distance now scores above the choice (asked
-    // while the changed centres are few: they are sorted in place, nearest first).
+    // Whether a changed centre further away than the distance now scores above the choice, each
+    // asked on its own (the reach is the farthest of those that could reach the score, in any order).
     const auto changedOutscores = [&](int32_t from) {
-        std::array<SNearCentre, CHANGED_ASKED_ALONE> beyond;
-        size_t count = 0;
         for (const size_t index : pass.changed) {
             const SNearCentre near{static_cast<int32_t>(DistanceOf(province, centres[index])),
                                    centres[index].location->GetId()};
-            if (near.distance <= from) continue;
-            size_t at = count++;
-            for (; at > 0 && near < beyond[at - 1]; --at) beyond[at] = beyond[at - 1];
-            beyond[at] = near;
-        }
-        for (size_t at = 0; at < count; ++at) {
-            if (outOfReach(beyond[at])) break;
-            if (outscores(beyond[at])) return true;
+            if (near.distance > from && !outOfReach(near) && outscores(near)) return true;
         }
         return false;
     };
@@ -833,13 +851,15 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
 
 void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
     const CCurrentGameState& state = GetCurrentGameState();
-    // By province id, the centre the province left; each province moved once.
-    std::vector<CCenterOfTrade*>& left = m_left;
-    left.assign(static_cast<size_t>(state.GetProvinceCount()), nullptr);
+    // By province id, the province (the table's under that id: the moves are made so) and the centre
+    // it left; each province moved once.
+    std::vector<SLeft>& left = m_left;
+    const int32_t count = state.GetProvinceCount();
+    left.assign(static_cast<size_t>(count), {});
     bool anyLeft = false;
     for (const SMove& move : moves) {
         if (!move.from) continue;
-        left[static_cast<size_t>(move.province->GetId())] = move.from;
+        left[static_cast<size_t>(move.province->GetId())] = {move.province, move.from};
         anyLeft = true;
     }
     // Each centre a province left lets go of every entry of it (as RemoveMember does), the others'
@@ -848,10 +868,11 @@ void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
     for (const auto& held : m_centers) {
         if (!anyLeft) break;
         CCenterOfTrade* centre = held.get();
-        centre->RemoveMembersIf([&left, &state, centre](const CProvince* member) {
+        centre->RemoveMembersIf([&left, count, centre](const CProvince* member) {
             const int32_t id = member->GetId();
-            return id > 0 && id < state.GetProvinceCount() && state.GetProvince(id) == member &&
-                   left[static_cast<size_t>(id)] == centre;
+            if (id <= 0 || id >= count) return false;
+            const SLeft& entry = left[static_cast<size_t>(id)];
+            return entry.centre == centre && entry.province == member;
         });
     }
     for (const SMove& move : moves)

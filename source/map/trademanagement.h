@@ -305,12 +305,16 @@ private:
     std::vector<int64_t> m_rows;
     std::vector<int32_t> m_terms;
     // Not saved, only buffers of AttachAllProvinces reused from pass to pass, each made afresh for its
-    // pass: the status terms, the centres' places by location id, the moves and the centres the moved
-    // provinces left.
+    // pass: the status terms, the centres' places by location id, the moves and, by id, the moved
+    // provinces with the centres they left.
     CStatusScores m_statusScores;
     std::vector<int32_t> m_indexAt;
     std::vector<SMove> m_moves;
-    std::vector<CCenterOfTrade*> m_left;
+    struct SLeft {
+        const CProvince* province = nullptr;
+        const CCenterOfTrade* centre = nullptr;
+    };
+    std::vector<SLeft> m_left;
 };
 
 // The daily arrivals of merchants in every centre, in list order.

@@ -72,6 +72,12 @@ constexpr int32_t UNKNOWN_TERMS = INT32_MIN;
 // The lists of the nearest centres are made afresh when more centres than this were founded or
 // abolished since they were made.
 constexpr size_t NEAREST_CHANGES_KEPT = 16;
+// A list that the changes noted since it was made would change is made afresh instead beyond this
+// many (a province whose kept choice stands asks none); every list, once this many passes changed
+// the centres.
+constexpr size_t NEAREST_CHANGES_NOTED = 64;
+// A list to be made afresh on its next question.
+constexpr uint32_t NEAREST_AFRESH = UINT32_MAX;
 // A kept choice asks the centres that changed since the pass before on their own beyond the kept
 // reach, rather than walking its list there, while they are no more than this.
 constexpr size_t CHANGED_ASKED_ALONE = 8;
@@ -436,6 +442,8 @@ int64_t CTradeManagement::DistanceOf(const CProvince& province, const SCentreFac
 
 void CTradeManagement::ForgetNearest() {
     m_nearest.clear();
+    m_nearestMade.clear();
+    m_nearestChanges.clear();
     m_nearestLocations.clear();
     m_nearestMap = nullptr;
 }
@@ -462,48 +470,67 @@ bool CTradeManagement::UpdateNearest(const std::vector<SCentreFacts>& centres) {
         return false;
     }
     if (locations == m_nearestLocations && map == m_nearestMap) return true;
-    std::vector<const SCentreFacts*> byLocation(static_cast<size_t>(state.GetProvinceCount()), nullptr);
-    for (const SCentreFacts& centre : centres) byLocation[static_cast<size_t>(centre.location->GetId())] = &centre;
-    std::vector<int32_t> gone;
-    std::vector<int32_t> founded;
-    std::set_difference(m_nearestLocations.begin(), m_nearestLocations.end(), locations.begin(), locations.end(),
-                        std::back_inserter(gone));
-    std::set_difference(locations.begin(), locations.end(), m_nearestLocations.begin(), m_nearestLocations.end(),
-                        std::back_inserter(founded));
-    const bool afresh = map != m_nearestMap || m_nearest.size() != byLocation.size() ||
-                        gone.size() + founded.size() > NEAREST_CHANGES_KEPT;
-    if (afresh) m_nearest.assign(byLocation.size(), {});
-    const int32_t count = state.GetProvinceCount();
-    for (int32_t id = 1; id < count; ++id) {
-        const CProvince* province = state.GetProvince(id);
-        std::vector<SNearCentre>& nearest = m_nearest[static_cast<size_t>(id)];
-        if (!province) {
-            nearest.clear();
-            continue;
+    const auto count = static_cast<size_t>(state.GetProvinceCount());
+    if (map != m_nearestMap || m_nearest.size() != count) {
+        m_nearest.assign(count, {});
+        m_nearestMade.assign(count, NEAREST_AFRESH);
+        m_nearestChanges.clear();
+    } else {
+        // After many changes every list is made afresh on its next question.
+        if (m_nearestChanges.size() >= NEAREST_CHANGES_NOTED) {
+            std::fill(m_nearestMade.begin(), m_nearestMade.end(), NEAREST_AFRESH);
+            m_nearestChanges.clear();
         }
-        if (afresh) {
-            nearest.reserve(centres.size());
-            for (const SCentreFacts& centre : centres)
-                nearest.push_back({static_cast<int32_t>(DistanceOf(*province, centre)), centre.location->GetId()});
-            std::sort(nearest.begin(), nearest.end());
-            continue;
-        }
-        if (!gone.empty()) {
-            std::erase_if(nearest, [&gone](const SNearCentre& near) {
-                return std::binary_search(gone.begin(), gone.end(), near.location);
-            });
-        }
-        for (const int32_t location : founded) {
-            const SCentreFacts& centre = *byLocation[static_cast<size_t>(location)];
-            const SNearCentre near{static_cast<int32_t>(DistanceOf(*province, centre)), location};
-            // A centre founded is mostly further than every other: it goes to the end.
-            if (nearest.empty() || !(near < nearest.back())) nearest.push_back(near);
-            else nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), near), near);
-        }
+        SNearestChange& change = m_nearestChanges.emplace_back();
+        std::set_difference(m_nearestLocations.begin(), m_nearestLocations.end(), locations.begin(), locations.end(),
+                            std::back_inserter(change.gone));
+        std::set_difference(locations.begin(), locations.end(), m_nearestLocations.begin(), m_nearestLocations.end(),
+                            std::back_inserter(change.founded));
     }
     m_nearestLocations = std::move(locations);
     m_nearestMap = map;
     return true;
+}
+
+const std::vector<CTradeManagement::SNearCentre>& CTradeManagement::NearestOf(const CProvince& province,
+                                                                              const std::vector<SCentreFacts>& centres,
+                                                                              const std::vector<int32_t>& indexAt) {
+    const auto id = static_cast<size_t>(province.GetId());
+    std::vector<SNearCentre>& nearest = m_nearest[id];
+    uint32_t& made = m_nearestMade[id];
+    const size_t noted = m_nearestChanges.size();
+    if (made == noted) return nearest;
+    size_t pending = 0;
+    for (size_t at = made; made != NEAREST_AFRESH && at < noted; ++at)
+        pending += m_nearestChanges[at].gone.size() + m_nearestChanges[at].founded.size();
+    if (made == NEAREST_AFRESH || pending > NEAREST_CHANGES_KEPT) {
+        nearest.clear();
+        nearest.reserve(centres.size());
+        for (const SCentreFacts& centre : centres)
+            nearest.push_back({static_cast<int32_t>(DistanceOf(province, centre)), centre.location->GetId()});
+        std::sort(nearest.begin(), nearest.end());
+    } else {
+        for (size_t at = made; at < noted; ++at) {
+            const SNearestChange& change = m_nearestChanges[at];
+            if (!change.gone.empty()) {
+                std::erase_if(nearest, [&change](const SNearCentre& near) {
+                    return std::binary_search(change.gone.begin(), change.gone.end(), near.location);
+                });
+            }
+            for (const int32_t location : change.founded) {
+                // A centre founded and abolished since is taken out by a later change: it is not put in.
+                const int32_t index = indexAt[static_cast<size_t>(location)];
+                if (index < 0) continue;
+                const SNearCentre near{static_cast<int32_t>(DistanceOf(province, centres[static_cast<size_t>(index)])),
+                                       location};
+                // A centre founded is often further than every other: it goes to the end.
+                if (nearest.empty() || !(near < nearest.back())) nearest.push_back(near);
+                else nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), near), near);
+            }
+        }
+    }
+    made = static_cast<uint32_t>(noted);
+    return nearest;
 }
 
 void CTradeManagement::AttachProvince(CProvince& province) {
@@ -836,7 +863,7 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
         return true;
     }
     bool bounded = false;
-    for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
+    for (const SNearCentre& near : NearestOf(province, centres, pass.indexAt)) {
         if (changedAlone && near.distance > kept.reach) break;
         if (outOfReach(near)) {
             bounded = true;
@@ -891,7 +918,7 @@ std::optional<CTradeManagement::SChoice> CTradeManagement::AttachNearest(
     const size_t row = owner ? statusScores.RowOf(*owner) : 0;
     int64_t best = -1'000'000'000;
     size_t chosen = centres.size();
-    for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
+    for (const SNearCentre& near : NearestOf(province, centres, indexAt)) {
         // Every centre from here on is as far or further: with terms of at least 0 its score is at
         // most the best terms over this distance; with fewer its score stays below 0, and so below
         // that bound too.

@@ -168,12 +168,22 @@ private:
     std::vector<SCentreFacts> GatherCentres() const;
     // The distance of the centre's score for the province: the map's row, else the province's own.
     static int64_t DistanceOf(const CProvince& province, const SCentreFacts& centre);
-    // Brings the nearest-first lists up to the centres: a centre founded is put into every list and
-    // one abolished taken out, all lists made afresh on a new map or many changes. False, and no
-    // lists, when a centre has no distance row, two centres share a province or one lies outside the
-    // province table.
+    // Brings the nearest-first lists up to the centres: the centres founded and abolished since the
+    // pass before are noted for the lists (NearestOf), every list is made afresh on a new map. False,
+    // and no lists, when a centre has no distance row, two centres share a province or one lies
+    // outside the province table.
     bool UpdateNearest(const std::vector<SCentreFacts>& centres);
     void ForgetNearest();
+    // The province's list, brought up to the pass's centres (with their places by location id) on
+    // its first question since they changed: the changes noted since are made in it in their order,
+    // each centre founded put in and each abolished taken out, or it is made afresh after many.
+    const std::vector<SNearCentre>& NearestOf(const CProvince& province, const std::vector<SCentreFacts>& centres,
+                                              const std::vector<int32_t>& indexAt);
+    // The centres abolished and founded by one pass that changed them, each in location order.
+    struct SNearestChange {
+        std::vector<int32_t> gone;
+        std::vector<int32_t> founded;
+    };
     // A province's move of the pass: the centre it left (none) and the one it joined (none: the null
     // centre).
     struct SMove {
@@ -284,9 +294,12 @@ private:
     // The nodes of the candidates made before, for the next list: it is made afresh most months.
     CList<CCandidate> m_spareCandidates;
     CList<CProvince*> m_stagnated;
-    // Not saved, made again from the centres and the map: by province id, the centres nearest first;
-    // the sorted locations and the map they were made for.
+    // Not saved, made again from the centres and the map: by province id, the centres nearest first,
+    // and how many of the changes noted since each list was made afresh it holds (NearestOf); the
+    // changes; the sorted locations and the map they were made for.
     std::vector<std::vector<SNearCentre>> m_nearest;
+    std::vector<uint32_t> m_nearestMade;
+    std::vector<SNearestChange> m_nearestChanges;
     std::vector<int32_t> m_nearestLocations;
     const CMap* m_nearestMap = nullptr;
     // Not saved: what the last pass of AttachAllProvinces read (SKeptCentre, SKeptProvince), kept

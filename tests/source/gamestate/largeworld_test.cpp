@@ -186,14 +186,16 @@ SAttachment Attachment() {
 }
 
 // The trade pass, keeping the choices whose inputs did not change, attaches every province as a pass
-// scoring every province afresh and as attaching each on its own do: after the year, and again once
-// a centre is abolished and two are founded since the pass before (which keeps the provinces' lists
-// of the nearest centres).
+// scoring every province afresh and as attaching each on its own do: after the year, again once a
+// centre is abolished and two are founded since the pass before (which keeps the provinces' lists
+// of the nearest centres), and once passes that keep choices saw twenty centres founded one by one,
+// some abolished again after a pass (and founded once more in the same place): the lists not asked
+// since make those changes, or are made afresh, on their next question.
 void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
     CCurrentGameState& game = GetCurrentGameState();
     CTradeManagement& trade = game.GetTradeManagement();
     ASSERT_GT(trade.GetCentersOfTrade().GetCount(), 10);
-    for (const int32_t step : {0, 1}) {
+    for (const int32_t step : {0, 1, 2}) {
         SCOPED_TRACE(step);
         if (step == 1) {
             trade.DestroyCenterOfTrade(*trade.GetCentersOfTrade().GetHead()->value->GetLocation(), false);
@@ -201,6 +203,19 @@ void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
             ASSERT_GE(trade.GetCandidates().GetCount(), 3);
             trade.CreateBestCandidate();
             trade.CreateCenterOfTrade(*trade.GetCandidates().GetHead()->next->value.first, false);
+        }
+        if (step == 2) {
+            trade.AttachAllProvinces();
+            for (int32_t founded = 0; founded < 20; ++founded) {
+                trade.RebuildCandidates();
+                ASSERT_FALSE(trade.GetCandidates().IsEmpty());
+                CProvince& location = *trade.GetCandidates().GetHead()->value.first;
+                trade.CreateBestCandidate();
+                trade.AttachAllProvinces();
+                if (founded % 4 != 0) continue;
+                trade.DestroyCenterOfTrade(location, false);
+                trade.AttachAllProvinces();
+            }
         }
         // The pass keeps the choices of the month passes before whose inputs did not change.
         trade.AttachAllProvinces();

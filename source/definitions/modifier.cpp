@@ -285,6 +285,21 @@ void CModifier::Scale(CFixedPoint factor) {
         if (values[first].GetRaw() != 0) values[first] *= factor;
 }
 
+bool CModifier::ScalesAlike(CFixedPoint one, CFixedPoint other) const {
+    if (one.GetRaw() == other.GetRaw()) return true;
+    const CFixedPoint* values = m_values.data();
+    bool alike = true;
+    // A value of 0 scales to 0 at any factor, and every value that is not 0 is marked.
+    ForEachMarkedBelow(Marks(), m_values.size(), [&](size_t index) {
+        CFixedPoint byOne;
+        CFixedPoint byOther;
+        values[index].Multiply(one, byOne);
+        values[index].Multiply(other, byOther);
+        if (byOne.GetRaw() != byOther.GetRaw()) alike = false;
+    });
+    return alike;
+}
+
 void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
     ++m_version;
     const size_t count = CommonCount(m_values, other.m_values);

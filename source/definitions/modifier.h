@@ -162,6 +162,9 @@ public:
     void Multiply(const CModifier& other);
     // Value i = value i x factor; the sources stay as they are.
     void Scale(CFixedPoint factor);
+    // True when every value of the set scaled by one factor is the value scaled by the other (the
+    // products truncate toward zero, so a factor that moved a little may scale small values alike).
+    bool ScalesAlike(CFixedPoint one, CFixedPoint other) const;
     // Value i = other value i x factor, for a set that holds the other set's values scaled by some
     // factor already (copied from it, then scaled): its values that are 0 there are 0 here and its
     // marks are the other's, so only the other's marked values are made; the marks and the sources stay.

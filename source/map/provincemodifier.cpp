@@ -155,10 +155,11 @@ void CProvince::AddScaled(const CStaticModifierDatabase& statics, EScaledModifie
     const CStaticModifier* modifier = statics.GetBuiltin(which);
     if (!modifier) return;
     // Filling keeps the slot's storage (the values and the name's characters are copied in place),
-    // and a slot that holds the built-in at this factor already is left as it is. The slot holds the
-    // built-in's values scaled: the total adds those from the built-in, which every province reads,
-    // and names the slot as its source.
-    m_modifierRebuild.AddScaled(m_scaledModifiers.Fill(slot, *modifier, &factor), *modifier, factor);
+    // and a slot that holds the built-in at this factor already, or at one that scales it alike, is
+    // left as it is and named at the factor it holds. The slot holds the built-in's values scaled: the
+    // total adds those from the built-in, which every province reads, and names the slot as its source.
+    const CScaledModifier& source = m_scaledModifiers.FillAlike(slot, *modifier, factor);
+    m_modifierRebuild.AddScaled(source, *modifier, factor);
 }
 
 void CProvince::AddScaledModifiers(const CStaticModifierDatabase& statics, const CCountry* controller,

@@ -25,6 +25,8 @@ struct SScaledFill {
     bool scaled = false;
 
     CFixedPoint GetFactor() const { return CFixedPoint::FromRaw(factor); }
+    // True when the source holds the built-in's values as they are now (scaled or not).
+    bool Holds(const CStaticModifier& held) const { return builtin == &held && builtinVersion == held.GetVersion(); }
 };
 
 template <size_t Count>
@@ -44,7 +46,7 @@ private:
     void Fill(SScaledFill& held, const CStaticModifier& builtin, const CFixedPoint* factor) {
         const bool scaled = factor != nullptr;
         const int32_t raw = scaled ? factor->GetRaw() : 0;
-        const bool same = held.builtin == &builtin && held.builtinVersion == builtin.GetVersion();
+        const bool same = held.Holds(builtin);
         if (same && held.scaled == scaled && held.factor == raw) return;
         // The same built-in at another factor: its name and marks are held already, the values are
         // made again from the built-in's.
@@ -67,6 +69,17 @@ public:
     CScaledModifier& Fill(size_t slot, const CStaticModifier& builtin, const CFixedPoint* factor) {
         m_sources[slot].Fill(m_fills[slot], builtin, factor);
         return m_sources[slot];
+    }
+    // As Fill at the factor, except that a factor that scales every value of the built-in as the factor
+    // the slot holds it at does is made that factor first: the source, and a total that adds the
+    // built-in at the factor named, hold the same values at either, and the slot is left as it is (a
+    // city's population moves its factor every month, and its small values seldom).
+    CScaledModifier& FillAlike(size_t slot, const CStaticModifier& builtin, CFixedPoint& factor) {
+        const SScaledFill& held = m_fills[slot];
+        if (held.scaled && held.factor != factor.GetRaw() && held.Holds(builtin) &&
+            builtin.ScalesAlike(held.GetFactor(), factor))
+            factor = held.GetFactor();
+        return Fill(slot, builtin, &factor);
     }
     const CScaledModifier& operator[](size_t slot) const { return m_sources[slot]; }
     const SScaledFill& GetFill(size_t slot) const { return m_fills[slot]; }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <utility>
 #include <random>
 #include <memory>
 #include <string>
@@ -385,6 +386,33 @@ TEST_F(Modifiers, MultiplyAndScaleTruncateTowardZero) {
         scaled.Scale(Raw(c.factor));
         EXPECT_EQ(scaled.GetValue(MODIFIER_TRADE_INCOME).GetRaw(), c.result) << c.value << " x " << c.factor;
         EXPECT_TRUE(scaled.GetSources().IsEmpty());
+    }
+}
+
+TEST_F(Modifiers, TwoFactorsScaleAlikeWhereEveryProductIsTheSame) {
+    const int32_t last = CModifier().GetCount() - 1;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> values;  // type, raw value
+        int32_t one;
+        int32_t other;
+        bool alike;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"no values", {}, 1000, 2000, true},
+             {"the same factor", {{MODIFIER_TAX_INCOME, 7}}, 2345, 2345, true},
+             {"a small value truncates alike", {{MODIFIER_TAX_INCOME, 1}}, 5001, 5999, true},
+             {"until the product moves", {{MODIFIER_TAX_INCOME, 1}}, 5999, 6000, false},
+             {"toward zero on either side", {{MODIFIER_TAX_INCOME, 1}}, -999, 999, true},
+             {"a larger value tells them apart", {{MODIFIER_TAX_INCOME, 1}, {MODIFIER_SUPPLY_LIMIT, 3}}, 5001, 5999,
+              false},
+             {"the last type counts too", {{MODIFIER_TAX_INCOME, 1}, {last, -500}}, 5001, 5003, false},
+             {"a value set back to 0 scales as 0", {{last, 1000}, {last, 0}}, 1000, 3000, true},
+             {"a negative value truncates alike", {{MODIFIER_TAX_INCOME, -7}}, 1000, 1142, true}}) {
+        CModifier set;
+        for (const auto& [type, raw] : c.values) set.SetValue(type, Raw(raw));
+        EXPECT_EQ(set.ScalesAlike(Raw(c.one), Raw(c.other)), c.alike) << c.what;
+        EXPECT_EQ(set.ScalesAlike(Raw(c.other), Raw(c.one)), c.alike) << c.what;
     }
 }
 

@@ -388,20 +388,26 @@ void ExpectEveryCountryToHoldTheSumOfItsSources() {
 }
 
 // Every province's and every country's combined modifier, value by value, and its sources, named by
-// its holder.
+// its holder, with the values its scaled sources hold (a tooltip lists those).
 struct SCombinedModifier {
     std::string holder;
     std::vector<int32_t> values;
     std::vector<const CModifier*> sources;
+    std::vector<int32_t> scaledValues;
 };
 
 std::vector<SCombinedModifier> CombinedModifiers() {
     const CCurrentGameState& game = GetCurrentGameState();
     std::vector<SCombinedModifier> modifiers;
     const auto add = [&modifiers](std::string holder, const CModifier& modifier) {
-        SCombinedModifier& made = modifiers.emplace_back(SCombinedModifier{std::move(holder), {}, {}});
+        SCombinedModifier& made = modifiers.emplace_back(SCombinedModifier{std::move(holder), {}, {}, {}});
         for (int32_t type = 0; type < modifier.GetCount(); ++type) made.values.push_back(modifier.GetValue(type).GetRaw());
-        for (const CModifier* source : modifier.GetSources()) made.sources.push_back(source);
+        for (const CModifier* source : modifier.GetSources()) {
+            made.sources.push_back(source);
+            if (!dynamic_cast<const CScaledModifier*>(source)) continue;
+            for (int32_t type = 0; type < source->GetCount(); ++type)
+                made.scaledValues.push_back(source->GetValue(type).GetRaw());
+        }
     };
     for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
         if (const CProvince* province = game.GetProvince(id); province && province->GetId() == id)
@@ -422,6 +428,7 @@ std::string FirstModifierApart(const std::vector<SCombinedModifier>& expected,
         if (wanted.holder != made.holder) return wanted.holder + " against " + made.holder;
         if (wanted.values.size() != made.values.size()) return wanted.holder + ": the count of values";
         if (wanted.sources != made.sources) return wanted.holder + ": the sources";
+        if (wanted.scaledValues != made.scaledValues) return wanted.holder + ": the values of the scaled sources";
         for (size_t type = 0; type < wanted.values.size(); ++type)
             if (wanted.values[type] != made.values[type])
                 return wanted.holder + ", type " + std::to_string(type) + ": " + std::to_string(wanted.values[type]) +

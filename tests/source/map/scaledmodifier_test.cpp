@@ -111,3 +111,58 @@ TEST_F(ScaledModifier, EachSlotKeepsItsOwnFill) {
     EXPECT_EQ(sources.GetFill(1).builtin, &manpower);
     EXPECT_EQ(held(0, MODIFIER_LOCAL_TAX_MODIFIER), 100);
 }
+
+TEST_F(ScaledModifier, AFactorThatScalesAlikeKeepsTheFactorHeld) {
+    // A built-in of small values, as a city's population scales: 0.001 a unit and 0.002 a unit.
+    CStaticModifier population{"population"};
+    population.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(1));
+    population.SetValue(MODIFIER_SUPPLY_LIMIT, CFixedPoint::FromRaw(-2));
+    struct Case {
+        const char* what;
+        const CStaticModifier* builtin;
+        int32_t factor;
+        int32_t named;     // the factor FillAlike leaves to be named
+        bool refilled;     // the source's stamp moved
+        int32_t manpower;  // what the source holds after
+        int32_t supply;
+    };
+    CScaledSources<1> sources;
+    const CScaledModifier& source = sources[0];
+    for (const Case& c : std::initializer_list<Case>{
+             {"first fill", &population, 5123, 5123, true, 5, -10},
+             {"a factor that scales alike", &population, 5499, 5123, false, 5, -10},
+             {"alike to the factor held, not to the last asked", &population, 5000, 5123, false, 5, -10},
+             {"the smaller value moves first", &population, 5500, 5500, true, 5, -11},
+             {"alike on the negative side", &population, -1999, -1999, true, -1, 3},
+             {"-1.999 and -1.500 truncate alike", &population, -1500, -1999, false, -1, 3},
+             {"another built-in at a factor alike for the first", &tax, -1999, -1999, true, 0, 0},
+             {"back to the first built-in: filled afresh", &population, -1999, -1999, true, -1, 3}}) {
+        SCOPED_TRACE(c.what);
+        const uint64_t stamp = source.GetVersion();
+        CFixedPoint factor = CFixedPoint::FromRaw(c.factor);
+        EXPECT_EQ(&sources.FillAlike(0, *c.builtin, factor), &source);
+        EXPECT_EQ(factor.GetRaw(), c.named);
+        EXPECT_EQ(sources.GetFill(0).factor, c.named);
+        EXPECT_EQ(source.GetVersion() != stamp, c.refilled);
+        EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), c.manpower);
+        EXPECT_EQ(source.GetValue(MODIFIER_SUPPLY_LIMIT).GetRaw(), c.supply);
+        // The source holds the built-in at the factor asked, as a fill from nothing makes it.
+        CScaledSources<1> afresh;
+        const CFixedPoint asked = CFixedPoint::FromRaw(c.factor);
+        const CScaledModifier& made = afresh.Fill(0, *c.builtin, &asked);
+        for (int32_t type = 0; type < made.GetCount(); ++type)
+            ASSERT_EQ(source.GetValue(type), made.GetValue(type)) << type;
+    }
+    // The built-in edited in place is filled afresh, whatever the factor.
+    population.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(1000));
+    CFixedPoint factor = CFixedPoint::FromRaw(-1500);
+    sources.FillAlike(0, population, factor);
+    EXPECT_EQ(factor.GetRaw(), -1500);
+    EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), -1500);
+    // A source held unscaled is scaled afresh.
+    sources.Fill(0, population, nullptr);
+    factor = CFixedPoint::FromRaw(1000);
+    sources.FillAlike(0, population, factor);
+    EXPECT_TRUE(sources.GetFill(0).scaled);
+    EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), 1000);
+}

@@ -288,16 +288,21 @@ void CModifier::Scale(CFixedPoint factor) {
 bool CModifier::ScalesAlike(CFixedPoint one, CFixedPoint other) const {
     if (one.GetRaw() == other.GetRaw()) return true;
     const CFixedPoint* values = m_values.data();
-    bool alike = true;
+    const size_t count = m_values.size();
+    const uint64_t* marks = Marks();
     // A value of 0 scales to 0 at any factor, and every value that is not 0 is marked.
-    ForEachMarkedBelow(Marks(), m_values.size(), [&](size_t index) {
-        CFixedPoint byOne;
-        CFixedPoint byOther;
-        values[index].Multiply(one, byOne);
-        values[index].Multiply(other, byOther);
-        if (byOne.GetRaw() != byOther.GetRaw()) alike = false;
-    });
-    return alike;
+    for (size_t word = 0; word < (count + 63) / 64; ++word) {
+        for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            if (index >= count) break;
+            CFixedPoint byOne;
+            CFixedPoint byOther;
+            values[index].Multiply(one, byOne);
+            values[index].Multiply(other, byOther);
+            if (byOne.GetRaw() != byOther.GetRaw()) return false;
+        }
+    }
+    return true;
 }
 
 void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
@@ -441,6 +446,7 @@ void CModifierRebuild::TakeMoves(const CModifierRebuild& other) {
 void CModifierRebuild::Differ() {
     if (!m_same) return;
     m_same = false;
+    m_sameEnd = 0;
     m_differedAt = m_matched;
     m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched));
 }

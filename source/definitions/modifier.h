@@ -244,6 +244,7 @@ public:
     void Begin(const CModifier& total) {
         m_same = m_total == &total && total.GetVersion() == m_totalVersion;
         m_beganSame = m_same;
+        m_sameEnd = m_same ? m_kept.size() : 0;
         m_matched = 0;
         m_differedAt = 0;
         m_rescaled.clear();
@@ -253,16 +254,16 @@ public:
         ++m_serial;
     }
     // The source is added whole. It must not change before End.
-    void Add(const CModifier& source) { Name({&source, &source, source.GetVersion(), 0, false}); }
+    void Add(const CModifier& source) { Name(source, source, 0, false); }
     // The source, the total of the other rebuild, is added whole: when that rebuild's last End only
     // rescaled it from the stamp this rebuild saw before, the same moves are made to this total.
     void AddRebuilt(const CModifier& source, const CModifierRebuild& itsRebuild) {
-        Name({&source, &source, source.GetVersion(), 0, false}, &itsRebuild);
+        Name(source, source, 0, false, &itsRebuild);
     }
     // The values' set scaled by the factor is added, and the named set (which holds those values) is
     // named among the total's sources. The values' set must not change before End.
     void AddScaled(const CModifier& named, const CModifier& values, CFixedPoint factor) {
-        Name({&named, &values, values.GetVersion(), factor.GetRaw(), true});
+        Name(named, values, factor.GetRaw(), true);
     }
     // The value of the type that the total would hold after a Reset and the additions of the sources
     // named since Begin (a rebuild's later steps read it).
@@ -300,17 +301,19 @@ private:
         uint64_t serial = 0;
     };
     // Most sources are met again as the rebuild before named them, at the same factor: that check
-    // stays at the caller, the rest is NameChanged.
-    void Name(const SEntry& entry, const CModifierRebuild* rebuilt = nullptr) {
-        if (m_same && m_matched < m_kept.size()) {
+    // stays at the caller, on the source's own fields (the entry is made only for the rest, NameChanged).
+    void Name(const CModifier& named, const CModifier& values, int32_t factor, bool scaled,
+              const CModifierRebuild* rebuilt = nullptr) {
+        const uint64_t version = values.GetVersion();
+        if (m_matched < m_sameEnd) {
             const SEntry& kept = m_kept[m_matched];
-            if (kept.named == entry.named && kept.values == entry.values && kept.version == entry.version &&
-                kept.factor == entry.factor && kept.scaled == entry.scaled) {
+            if (kept.named == &named && kept.values == &values && kept.version == version && kept.factor == factor &&
+                kept.scaled == scaled) {
                 ++m_matched;
                 return;
             }
         }
-        NameChanged(entry, rebuilt);
+        NameChanged({&named, &values, version, factor, scaled}, rebuilt);
     }
     // A source that is new at its place, or met again at another factor or stamp.
     void NameChanged(const SEntry& entry, const CModifierRebuild* rebuilt);
@@ -336,6 +339,9 @@ private:
     // The sources of m_now taken from m_kept when the first that differs came (all of them while m_same).
     size_t m_differedAt = 0;
     bool m_same = false;
+    // The count of kept sources while m_same, 0 after the first that differs: a source at a place
+    // below it may be the kept one.
+    size_t m_sameEnd = 0;
     // m_same at Begin: the total untouched since the rebuild before, whose sources m_kept holds.
     bool m_beganSame = false;
     // The total the kept sources were summed into, and its stamp after End.

@@ -691,9 +691,11 @@ private:
         return m_yieldValues.version == m_modifier.GetVersion() ? m_yieldValues.values[index]
                                                                 : m_modifier.GetValue(YieldTypes[index]);
     }
-    // Copies the yields' values and the stamp of the combined modifier as it is now; a modifier made
-    // before the catalogue held all of their types is not copied (its yields read it).
+    // Copies the yields' values and the stamp of the combined modifier as it is now (nothing when the
+    // copy is of that stamp already); a modifier made before the catalogue held all of their types is
+    // not copied (its yields read it).
     void KeepYieldValues() {
+        if (m_yieldValues.version == m_modifier.GetVersion()) return;
         m_yieldValues.version = 0;
         for (size_t index = 0; index < YIELD_COUNT; ++index) {
             if (YieldTypes[index] >= m_modifier.GetCount()) return;

@@ -3,7 +3,8 @@
 // the same order so that a tooltip lists its sources the same way on every machine. It runs every
 // month for every province, so it reuses the province's scaled slots and makes nothing of its own, and
 // it names its sources to the province's kept rebuild, which touches the total only where the sources
-// differ from the month before: most months only the factors of a few scaled slots move.
+// differ from the month before: most months only the factors of a few scaled slots move, and most of
+// those (a city's population) scale their built-ins' values alike, which leaves the total as it is.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -68,10 +69,9 @@ void CProvince::AddBuildingModifiers() {
         const CCountry* owner = CountryOf(m_owner);
         return owner && owner->GetCapitalId() == m_id;
     };
-    // Most slots hold the null building, which is never valid: the held ones are asked alone, in slot
-    // order. A removal clears its mark, after the walk took its word's marks.
+    // Most slots hold the null building, which is never valid: the held ones, each valid, are asked
+    // alone, in slot order. A removal clears its mark, after the walk took its word's marks.
     ForEachHeldBuilding([this, &isCapital](size_t, const CBuilding& building) {
-        if (!building.IsValid()) return true;
         // A capital-only building does not outlast the move of the capital.
         if (building.IsCapitalOnly() && !isCapital()) RemoveBuilding(building, true);
         else m_modifierRebuild.Add(building);

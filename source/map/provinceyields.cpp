@@ -92,7 +92,10 @@ CFixedPoint CProvince::GetTaxIncome() const {
     const CFixedPoint tax = m_baseTax + GetYieldValue(YIELD_TAX_INCOME);
     CFixedPoint multiplier =
         CountryValue(controller, MODIFIER_GLOBAL_TAX_MODIFIER) + GetYieldValue(YIELD_LOCAL_TAX_MODIFIER);
-    if (IsOverseasForTax()) multiplier += CountryValue(controller, MODIFIER_OVERSEAS_INCOME);
+    // An overseas income of 0 adds nothing: where the controller has none, the capitals are not asked.
+    if (const CFixedPoint overseas = CountryValue(controller, MODIFIER_OVERSEAS_INCOME);
+        overseas.GetRaw() != 0 && IsOverseasForTax())
+        multiplier += overseas;
     multiplier = std::max(multiplier, CFixedPoint());
     return Product(tax, multiplier.GetRaw());
 }

@@ -55,6 +55,7 @@ TEST_F(ProvinceYields, TaxIsTheBaseTimesTheModifiersWithoutABaseOfOne) {
         int32_t local;       // local_tax_modifier
         bool occupiedByBBB;  // BBB, whose capital is 4 itself, controls it
         int32_t tax;
+        int32_t overseasIncome = -500;  // both countries'
     };
     for (const Case& c : std::vector<Case>{
              {"in the capital's owner area", 0, 250, false, 7'500},
@@ -62,10 +63,12 @@ TEST_F(ProvinceYields, TaxIsTheBaseTimesTheModifiersWithoutABaseOfOne) {
              {"another owner area on the controller's capital's continent", 1, 250, true, 7'500},
              {"a negative multiplier", 0, -1'500, false, 0},
              {"a negative multiplier overseas", 1, -600, false, 0},
+             {"overseas for a controller without an overseas income", 1, 250, false, 7'500, 0},
+             {"overseas for a controller with a positive one", 1, 250, false, 9'000, 250},
          }) {
         for (int32_t index : {1, 2}) {
             Country(index).GetModifier().SetValue(MODIFIER_GLOBAL_TAX_MODIFIER, Fixed(1'000));
-            Country(index).GetModifier().SetValue(MODIFIER_OVERSEAS_INCOME, Fixed(-500));
+            Country(index).GetModifier().SetValue(MODIFIER_OVERSEAS_INCOME, Fixed(c.overseasIncome));
         }
         Country(1).SetCapitalId(1);
         Country(2).SetCapitalId(4);

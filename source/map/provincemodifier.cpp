@@ -46,7 +46,9 @@ void CProvince::ForgetKeptModifiers() {
     m_scaledModifiers.ForgetAll();
 }
 
-void CProvince::RecalculateModifier() {
+// Its steps are made in place, one body: most of their sources are matched as the rebuild before named
+// them in a few instructions, beside which a call's own would count.
+[[gnu::flatten]] void CProvince::RecalculateModifier() {
     const CStaticModifierDatabase& statics = CStaticModifierDatabase::GetInstance();
     const CCountry* controller = CountryOf(m_controller);
     m_modifierRebuild.Begin(m_modifier);

@@ -1351,6 +1351,12 @@ private:
     // Inline in countrymonth.cpp, its only user, where the month's step over every pair makes it in place.
     inline CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
                                                 uint32_t ties, CFixedPoint value) const;
+    // The drift's sum of terms (the basis's badboy term, the ties', the border at peace, the other's
+    // religion, its culture group and its prestige), held within 0.417 either way and kept from rising
+    // above a value of 100: the drift but for the bond of a computer-run subject and its overlord
+    // (countrymonth.cpp, inline there).
+    static inline int64_t GetHeldDriftTerms(int64_t badboyTerm, uint32_t ties, bool bordersAtPeace, int64_t religionTerm,
+                                            bool sameCultureGroup, CFixedPoint prestige, CFixedPoint value);
     // The month's step toward the other country in the tables of values and of the mirror: the drift
     // and the change concern its tag's country, the target, at the target's place in this country's
     // tables and this country's in the target's, both tagged; the open market is the other's

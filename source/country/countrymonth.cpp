@@ -216,14 +216,20 @@ CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
     return basis;
 }
 
-// Used only in this file (the status's overload below and the month's step): made in place in each, so
-// that the step over every pair calls nothing for the drift.
-[[gnu::always_inline]] inline CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
-                                                                            const CCountry& otherCountry,
-                                                                            uint32_t ties, CFixedPoint value) const {
-    const CCountry* other = &otherCountry;
-    if (other == this) return CFixedPoint();
-    const CCountryTag& tag = other->GetTag();
+namespace {
+
+// The value after a step of the drift: half the drift added, the sum held to 32 bits, then to the
+// value's bounds (within those), as ChangeRelationValue holds it.
+CFixedPoint SteppedValue(CFixedPoint value, CFixedPoint drift) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{value.GetRaw()} + Half(drift).GetRaw(), -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue)));
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline int64_t CCountry::GetHeldDriftTerms(int64_t badboyTerm, uint32_t ties, bool bordersAtPeace,
+                                                                  int64_t religionTerm, bool sameCultureGroup,
+                                                                  CFixedPoint prestige, CFixedPoint value) {
     // What each set of ties gives, the sum of its ties' terms.
     static constexpr std::array<int16_t, 128> TieTerms = [] {
         constexpr std::array<std::pair<uint32_t, int16_t>, 7> terms = {{{TieRoyalMarriage, 250}, {TieDependency, 250},
@@ -237,19 +243,32 @@ CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
         return sums;
     }();
     static_assert(TieMilitaryAccess < 128, "every tie has its bit in the table's index");
-    int64_t change = basis.badboyTerm + TieTerms[ties & 127];
-    if (IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar()) change += 50;
-    const CReligion& otherReligion = other->GetReligion();
-    const auto religion = static_cast<size_t>(otherReligion.GetIndex());
-    change += religion < basis.religionTerms.size() && basis.religionTerms[religion].religion == &otherReligion
-                  ? basis.religionTerms[religion].term
-                  : ReligionTerm(*this, basis, otherReligion);
-    if (basis.cultureGroup == &other->GetPrimaryCulture().GetGroup()) change += 10;
+    int64_t change = badboyTerm + TieTerms[ties & 127] + religionTerm;
+    if (bordersAtPeace) change += 50;
+    if (sameCultureGroup) change += 10;
     // A tenth of the other's prestige, cut toward 0 (its product with 0.100): a division the compiler
     // makes in 32 bits.
-    change += other->GetPrestige().GetRaw() / 10;
-    change = std::clamp<int64_t>(change, -417, 417);
-    if (value > CFixedPoint(100) && change > 0) change = 0;
+    change += prestige.GetRaw() / 10;
+    // No more than 0 above a value of 100.
+    return std::clamp<int64_t>(change, -417, value > CFixedPoint(100) ? 0 : 417);
+}
+
+// Used only in this file (the status's overload below and the month's step): made in place in each, so
+// that the step over every pair calls nothing for the drift.
+[[gnu::always_inline]] inline CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
+                                                                            const CCountry& otherCountry,
+                                                                            uint32_t ties, CFixedPoint value) const {
+    const CCountry* other = &otherCountry;
+    if (other == this) return CFixedPoint();
+    const CCountryTag& tag = other->GetTag();
+    const CReligion& otherReligion = other->GetReligion();
+    const auto religion = static_cast<size_t>(otherReligion.GetIndex());
+    const int64_t religionTerm = religion < basis.religionTerms.size() && basis.religionTerms[religion].religion == &otherReligion
+                                     ? basis.religionTerms[religion].term
+                                     : ReligionTerm(*this, basis, otherReligion);
+    int64_t change = GetHeldDriftTerms(basis.badboyTerm, ties, IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar(),
+                                       religionTerm, basis.cultureGroup == &other->GetPrimaryCulture().GetGroup(),
+                                       other->GetPrestige(), value);
     // The ties first: they are rarer than the computer's control, and neither test changes anything.
     if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
         GetCurrentGameState().IsAIControlled(tag))
@@ -270,11 +289,8 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
     const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
                           : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
                                                                         : 0;
-    const CFixedPoint drift = GetMonthlyRelationChange(basis, target, ties, cell.value);
-    // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds (within those), on
-    // both sides.
-    const CFixedPoint value = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
-        int64_t{cell.value.GetRaw()} + Half(drift).GetRaw(), -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue)));
+    // The value both sides take.
+    const CFixedPoint value = SteppedValue(cell.value, GetMonthlyRelationChange(basis, target, ties, cell.value));
     bool calledOut = false;
     if (CDiplomacyStatus::MirrorsChanged(bits)) {
         cell.value = value;
@@ -353,7 +369,56 @@ void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
         slotCount = own < 0 ? 0 : std::min(m_relationSlots.size(), m_relationCells.size());
     };
     takeTables();
-    for (int32_t index = 0; index < count; ++index) {
+    // The steps of a run of pairs that only set the two values (both statuses tagged and marked
+    // changed, the own one with no tie the drift asks of and nothing that may run out; the other's
+    // religion set and its term in the basis; not a subject and its overlord; of another religion, or
+    // their open market seen lasting), from what they read of this country taken at the run's start:
+    // a run changes none of it. A run starts past the first place and ends before this country's own
+    // and the end of its tables, and at the first pair that asks for more, which takes the step
+    // below. Gives the index where the run ended, or the count.
+    const auto stepValues = [&](int32_t index) {
+        if (index == 0) return index;
+        const auto end = static_cast<int32_t>(
+            std::min<size_t>(static_cast<size_t>(std::min(index <= own ? own : count, count)), slotCount));
+        const std::unique_ptr<CCountry>* countriesAt = table;
+        const int64_t badboyTerm = basis.badboyTerm;
+        const CCultureGroup* cultureGroup = basis.cultureGroup;
+        const SReligionTerm* religionTerms = basis.religionTerms.data();
+        const size_t religionCount = basis.religionTerms.size();
+        // No border is at peace while this country is at war.
+        const uint8_t* neighbours = m_neighbourFlags.data();
+        const size_t neighbourCount = basis.atWar ? 0 : m_neighbourFlags.size();
+        const CReligion* religion = &GetReligion();
+        const int32_t overlord = m_overlord.GetIndex();
+        const uint64_t sighting = CDiplomacyStatus::GetOpenMarketSighting();
+        for (; index < end; ++index) {
+            CCountry* other = countriesAt[index].get();
+            if (!other || other->m_ownedProvinces.empty()) continue;
+            const auto position = static_cast<size_t>(other->m_tag.GetIndex());
+            if (position != static_cast<size_t>(index)) break;
+            const uint16_t bits = slots[position];
+            if (!CDiplomacyStatus::MirrorsValueOnlyStep(bits) || ownPosition >= other->m_relationSlots.size() ||
+                !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]))
+                break;
+            const CReligion* otherReligion = other->m_religion;
+            if (!otherReligion) break;
+            if (static_cast<int32_t>(position) == overlord || other->m_overlord.GetIndex() == own) break;
+            const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
+            if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) break;
+            SDiplomacyStatusCell& cell = cells[position];
+            if (otherReligion == religion && !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, sighting)) break;
+            const bool bordersAtPeace = position < neighbourCount && neighbours[position] != 0 && !other->m_atWar;
+            const int64_t drift = GetHeldDriftTerms(
+                badboyTerm, CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal} : 0, bordersAtPeace,
+                religionTerms[religionIndex].term, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
+                other->m_prestige, cell.value);
+            const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
+            cell.value = value;
+            other->m_relationCells[ownPosition].value = value;
+        }
+        return index;
+    };
+    for (int32_t index = 0; (index = stepValues(index)) < count; ++index) {
         CCountry* other = table[index].get();
         if (!other || other->m_ownedProvinces.empty()) continue;
         // The step in place when the other is its tag's country (the drift and the change concern the

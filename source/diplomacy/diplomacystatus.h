@@ -170,7 +170,7 @@ public:
     // open market seen lasting without reading the status; the status is asked otherwise.
     static bool HasOpenMarket(uint16_t bits, const SDiplomacyStatusCell& cell, const CDiplomacyStatus& status) {
         if (!(bits & SlotOpenMarket)) return false;
-        if (cell.openMarketSeenAt == s_endedOpenMarkets.load(std::memory_order_relaxed) + 1) return true;
+        if (cell.openMarketSeenAt == GetOpenMarketSighting()) return true;
         return status.HasOpenMarket();
     }
     // Counts an open market ended (destroyed), from its destructor.
@@ -183,7 +183,7 @@ public:
         // The second line: the open market's holder count (read only while it is not known to last),
         // the subsidies, the alliance and the dependency.
         const bool openMarketUnknown = (m_filled & SlotOpenMarket) &&
-                                       Cell().openMarketSeenAt != s_endedOpenMarkets.load(std::memory_order_relaxed) + 1;
+                                       Cell().openMarketSeenAt != GetOpenMarketSighting();
         if (openMarketUnknown || (m_filled & (SlotSubsidies | SlotAlliance | SlotDependency))) __builtin_prefetch(&m_subsidies);
         if (m_filled & (SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | SlotWarning))
             __builtin_prefetch(&m_royalMarriage);
@@ -309,6 +309,10 @@ public:
     static bool MayMirrorSubsidies(uint16_t bits) { return (bits & SlotSubsidies) != 0; }
     // The status the bits mirror is marked changed (setting its value changes no more than the value).
     static bool MirrorsChanged(uint16_t bits) { return (bits & MirrorChanged) != 0; }
+    // Both: the status is tagged with its position and marked changed.
+    static bool MirrorsTaggedChanged(uint16_t bits) {
+        return (bits & (MirrorTagged | MirrorChanged)) == (MirrorTagged | MirrorChanged);
+    }
     // A slot the monthly drift of the value asks of (war, dependency, royal marriage, trade agreement,
     // guarantee) was given a relation, or military access is granted: without any, the drift reads
     // nothing of the status but its value and its trade refusal.
@@ -318,6 +322,22 @@ public:
     }
     // CheckExpiredRelations has something to look at.
     static bool MayMirrorExpiringRelations(uint16_t bits) { return (bits & ExpiringSlots) != 0; }
+    // The status the bits mirror, tagged with its position and marked changed, was given no tie the
+    // monthly drift asks of (MayMirrorDriftTies) and no relation that may run out: the month's step
+    // toward its country reads nothing of it but its value and its trade refusal, and setting its
+    // value changes no more than the value.
+    static bool MirrorsValueOnlyStep(uint16_t bits) {
+        constexpr uint16_t asked = SlotWar | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee |
+                                   MirrorMilitaryAccess | ExpiringSlots;
+        return (bits & (asked | MirrorTagged | MirrorChanged)) == (MirrorTagged | MirrorChanged);
+    }
+    // What the cell of a status holds while its open market is seen lasting and no open market has
+    // ended since (taken once for a pass that ends none), and whether the bits and the cell tell of
+    // that: HasOpenMarket(bits, cell, status) is then true without asking the status.
+    static uint64_t GetOpenMarketSighting() { return s_endedOpenMarkets.load(std::memory_order_relaxed) + 1; }
+    static bool MirrorsOpenMarketSeen(uint16_t bits, const SDiplomacyStatusCell& cell, uint64_t sighting) {
+        return (bits & SlotOpenMarket) && cell.openMarketSeenAt == sighting;
+    }
     // The country whose table holds the status, and the entry of its table of values that holds the
     // status's value from now on (CCountry::AttachRelations, which moves the value there first).
     void AttachTo(CCountry* owner, SDiplomacyStatusCell* cell) {

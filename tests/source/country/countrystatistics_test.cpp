@@ -5,7 +5,8 @@
 // grounds between passes (also through a change of tag, a reset, an overwritten status and a country
 // made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
 // and its clamp, the month's walk over every country as its steps one by one (also at the values'
-// bounds and through a table grown in the middle of the walk), relation values made equal on both
+// bounds, through a table grown in the middle of the walk, and of faiths, cultures and borders of
+// their own), relation values made equal on both
 // sides, the ratings by the number of better countries, and the leaders counted by type.
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "country/country.h"
 #include "country/countrystatistics.h"
 #include "definitions/building.h"
+#include "definitions/culture.h"
 #include "definitions/religion.h"
 #include "diplomacy/war.h"
 #include "military/leader.h"
@@ -736,17 +738,34 @@ TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMon
 // overlord, a war, a trade refusal, military access, a casus belli that runs out and one that lasts,
 // statuses whose changed mark was taken and ones left marked, a country without land (passed over),
 // and two countries that changed places in the database (whose tags then differ from their places);
-// the open markets of one faith opened in the first month and seen lasting in the second.
+// the open markets of one faith opened in the first month and seen lasting in the second. All of the
+// null faith and culture, then of faiths, cultures and tolerances of their own, with prestige and
+// borders on the map (one with a war across it), and one faith outside the database's.
 TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
+    struct SReleased {
+        ~SReleased() {
+            CReligionDatabase::Release();
+            CCultureDatabase::Release();
+        }
+    } released;
+    CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    religions.Load(*database_test::ReaderOver("religion.txt", "christian = { catholic = { } protestant = { } }\n"
+                                                                 "muslim = { sunni = { } }\n"));
+    CCultureDatabase& cultures = CCultureDatabase::GetInstance();
+    cultures.Load(*database_test::ReaderOver("cultures.txt", "westfolk = { valdorian kestrish }\neastfolk = { orskan }\n"));
+    const CReligion beyond("beyond", religions.GetReligionCount() + 3, religions.FindReligion("sunni")->GetGroup());
+    LoadMap();
     CCountry& valdoria = MakeOwning("VAL", 1);
     CCountry& merrow = MakeOwning("MER", 1);
     CCountry& tassen = MakeOwning("TAS", 1);
     CCountry& landless = Make("NOL");
     CCountry& orsk = MakeOwning("ORS", 1);
+    CCountry& kestor = MakeOwning("KES", 1);
     GetCurrentGameState().SetupCountries();
     CCountryDatabase& database = CCountryDatabase::GetInstance();
-    const std::vector<CCountry*> countries = {&valdoria, &merrow, &tassen, &landless, &orsk};
+    const std::vector<CCountry*> countries = {&valdoria, &merrow, &tassen, &landless, &orsk, &kestor};
     const auto war = std::make_shared<CWar>();
+    bool faiths = false;
     const auto setUp = [&] {
         RemoveAllRelations();
         GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
@@ -772,6 +791,36 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
             country->UpdateSubjectStatus();
             country->UpdateWarStatus();
         }
+        if (!faiths) return;
+        // Valdoria, Merrow and Kestor of one faith and culture group, Tassen of another faith of the
+        // group, Orsk of another group and of a faith the database does not hold; the land on the map,
+        // where Kestor borders Valdoria at peace, and Orsk Tassen, at war.
+        struct SFaith {
+            CCountry* country;
+            const CReligion* religion;
+            const char* culture;
+            int32_t prestige;
+            int32_t province;
+        };
+        for (const SFaith& faith : {SFaith{&valdoria, religions.FindReligion("catholic"), "valdorian", 2'345, 2},
+                                    SFaith{&merrow, religions.FindReligion("catholic"), "kestrish", -1'000, 0},
+                                    SFaith{&kestor, religions.FindReligion("catholic"), "kestrish", 500, 3},
+                                    SFaith{&tassen, religions.FindReligion("protestant"), "valdorian", 40'000, 4},
+                                    SFaith{&orsk, &beyond, "orskan", -7, 1}}) {
+            CCountry& country = *faith.country;
+            country.SetReligion(*faith.religion);
+            country.SetPrimaryCulture(*cultures.FindCulture(faith.culture));
+            std::vector<CFixedPoint> tolerance;
+            for (int32_t religion = 0; religion < religions.GetReligionCount(); ++religion)
+                tolerance.push_back(CFixedPoint::FromRaw(country.GetTag().GetIndex() * 1'500 - religion * 2'000));
+            country.SetToleranceValues(tolerance);
+            country.ChangePrestige(CFixedPoint::FromRaw(faith.prestige) - country.GetPrestige());
+            if (faith.province > 0)
+                GetCurrentGameState().GetProvince(faith.province)->SetOwnerAndController(country.GetTag(), CZAMDate("1450.1.1"), false);
+        }
+        for (CCountry* country : countries) country->UpdateProvinceStatistics();
+        ASSERT_TRUE(kestor.IsNeighbour(valdoria.GetTag().GetIndex()));
+        ASSERT_TRUE(orsk.IsNeighbour(tassen.GetTag().GetIndex()));
     };
     // Before each month, the changed marks of half the statuses taken (another half each month).
     const auto takeMarks = [&](int32_t month) {
@@ -784,9 +833,10 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         setUp();
         return StepTwoMonths(countries, walked, takeMarks);
     };
-    for (const bool swapped : {false, true}) {
-        const std::string what = swapped ? "two countries swapped" : "in place";
-        if (swapped) database.SwapCountries(merrow.GetTag().GetIndex(), orsk.GetTag().GetIndex());
+    for (const auto& [swapped, given] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+        const std::string what = std::string(swapped ? "two countries swapped" : "in place") + (given ? ", of their faiths" : "");
+        if (swapped && !given) database.SwapCountries(merrow.GetTag().GetIndex(), orsk.GetTag().GetIndex());
+        faiths = given;
         const SMonthsAfter expected = play(false);
         ASSERT_GT(expected.openMarkets, 0) << what;
         for (const auto& [how, walked] : {std::pair{"walked", true}, std::pair{"one by one again", false}}) {
@@ -797,6 +847,11 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         }
     }
     RemoveAllRelations();
+    // Of the null faith and culture again before the databases and the faith made here go.
+    for (CCountry* country : countries) {
+        country->SetReligion(CNullReligion::GetInstance());
+        country->SetPrimaryCulture(CNullCulture::GetInstance());
+    }
 }
 
 // The month's walk steps as the steps toward each country one by one where the values meet their

@@ -1299,9 +1299,11 @@ private:
     void PlaceStartingMerchants();
     // What the statistics of each country read of the others, by database index, as it stands now
     // (countrystatistics.cpp): whose badboy lies above its limit, which gives every other country a
-    // standing casus belli against it; for a pass over all countries also their tags, and by the
-    // refused country's index times the count plus the refuser's, whether the refuser's mirror shows
-    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged); and by tag
+    // standing casus belli against it; for a pass over all countries also their tags (and whether
+    // every country's tag holds its own index), and by the refused country's index, from its start to
+    // the next index's, the few refusers whose mirror toward it does not show a status that refuses
+    // no trade: each as its index x 2, plus 1 where the mirror cannot tell (its status is not yet
+    // tagged, or its mirror is too short) and plus 0 where it shows a refusal of trade; and by tag
     // index what CountCentresOfTrade counts, from one walk over the centres; and by province id each
     // province's owner (the null tag where the map has none), so that the walks over the neighbours
     // read one table instead of the neighbouring provinces. None of it changes while the statistics
@@ -1319,7 +1321,9 @@ private:
     struct SStatisticsOfOthers {
         std::vector<uint8_t> overBadboyLimit;
         std::vector<CCountryTag> tags;
-        std::vector<uint8_t> refusals;
+        bool tagsInPlace = false;
+        std::vector<uint32_t> refusalStarts;
+        std::vector<uint32_t> refusers;
         std::vector<SCentreCounts> centres;
         std::vector<SSlotBuildings> buildingsBySlot;
         std::vector<CCountryTag> provinceOwners;

@@ -39,6 +39,28 @@
 namespace {
 
 constexpr int32_t One = 1000;
+// The positions that the passes over a country's mirror compare at once: two words of four entries,
+// or one word of eight flags of a table of bytes by position.
+constexpr size_t MirrorBlock = 8;
+static_assert(MirrorBlock * sizeof(uint16_t) == 2 * sizeof(uint64_t) && MirrorBlock == sizeof(uint64_t));
+
+// Whether every mirror entry of the block from `slots` holds `expected` in its `bits`.
+bool BlockHolds(const uint16_t* slots, uint16_t bits, uint16_t expected) {
+    constexpr uint64_t Lanes = 0x0001000100010001ULL;
+    uint64_t words[2];
+    std::memcpy(words, slots, sizeof(words));
+    const uint64_t mask = Lanes * bits;
+    const uint64_t want = Lanes * expected;
+    return (words[0] & mask) == want && (words[1] & mask) == want;
+}
+
+// The flags of the block from `flags`, as one word: 0 where none is set.
+uint64_t BlockFlags(const uint8_t* flags) {
+    uint64_t word;
+    std::memcpy(&word, flags, sizeof(word));
+    return word;
+}
+
 // The technology spread per level ahead, and its cap.
 constexpr int32_t DEFINE_SPREAD_PER_LEVEL = 10;
 constexpr int32_t DEFINE_SPREAD_CAP = 11;
@@ -274,9 +296,15 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
     const auto count = static_cast<size_t>(std::max(database.GetCount(), 0));
     SStatisticsOfOthers others;
     others.overBadboyLimit.assign(count, 0);
+    // The refusers found, each with the refused country's index, in the refusers' order.
+    struct SRefuser {
+        uint32_t refused;
+        uint32_t refuser;
+    };
+    std::vector<SRefuser> found;
     if (withRefusals) {
         others.tags.resize(count);
-        others.refusals.assign(count * count, 2);
+        others.tagsInPlace = true;
     }
     // The countries lie apart, each with its mirror and its modifier's values apart again: a country's
     // own fields are asked for some countries ahead, what they lead to at half the distance.
@@ -302,17 +330,36 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
             country->m_badboy > baseBadboyLimit + country->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
         if (!withRefusals) continue;
         others.tags[index] = country->m_tag;
-        // The mirror row by row, one line after the other: its entry of each position, or 2 where the
-        // status is not tagged for it.
+        if (country->m_tag.GetIndex() != static_cast<int32_t>(index)) others.tagsInPlace = false;
+        // The mirror block by block: a block whose statuses all refuse no trade, as almost all do, is
+        // passed over at once; in another each status that refuses trade or cannot tell is noted, and
+        // so is each position past the end of the mirror.
         const size_t known = std::min(count, country->m_relationSlots.size());
         const uint16_t* slots = country->m_relationSlots.data();
-        uint8_t* refusal = others.refusals.data() + index;
-        for (size_t position = 0; position < known; ++position, refusal += count) {
-            const uint16_t bits = slots[position];
-            *refusal = CDiplomacyStatus::IsMirrorTagged(bits) ? (CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0) : 2;
+        const auto refuser = static_cast<uint32_t>(2 * index);
+        constexpr uint16_t Told = CDiplomacyStatus::RefusalMirrorBits();
+        constexpr uint16_t None = CDiplomacyStatus::NoRefusalBits();
+        for (size_t start = 0; start < known; start += MirrorBlock) {
+            const size_t end = std::min(known, start + MirrorBlock);
+            if (end - start == MirrorBlock && BlockHolds(slots + start, Told, None)) continue;
+            for (size_t position = start; position < end; ++position) {
+                const uint16_t bits = slots[position];
+                if ((bits & Told) == None) continue;
+                found.push_back({static_cast<uint32_t>(position),
+                                 refuser + (CDiplomacyStatus::IsMirrorTagged(bits) ? 0 : 1)});
+            }
         }
+        for (size_t position = known; position < count; ++position)
+            found.push_back({static_cast<uint32_t>(position), refuser + 1});
     }
     if (withRefusals) {
+        // The refusers by the refused country's index.
+        others.refusalStarts.assign(count + 1, 0);
+        for (const SRefuser& refusal : found) ++others.refusalStarts[refusal.refused + 1];
+        for (size_t index = 0; index < count; ++index) others.refusalStarts[index + 1] += others.refusalStarts[index];
+        others.refusers.resize(found.size());
+        std::vector<uint32_t> filled(others.refusalStarts.begin(), others.refusalStarts.end() - 1);
+        for (const SRefuser& refusal : found) others.refusers[filled[refusal.refused]++] = refusal.refuser;
         others.centres = CountEveryCountryInTheCentres(count);
         others.provinceOwners = TakeProvinceOwners();
     }
@@ -720,10 +767,8 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     const auto size = static_cast<size_t>(std::max(count, 0));
     const int32_t self = m_tag.GetIndex();
     // A pass over all countries took the others' tags and their refusals toward this country (the
-    // row of this country's index) beforehand; otherwise each other country is asked.
-    const bool taken = others.tags.size() == size && others.refusals.size() == size * size;
-    const uint8_t* refusals =
-        taken && self >= 0 && static_cast<size_t>(self) < size ? &others.refusals[static_cast<size_t>(self) * size] : nullptr;
+    // refusers of this country's index) beforehand; otherwise each other country is asked.
+    const bool taken = others.tags.size() == size && others.refusalStarts.size() == size + 1;
     // What a status that needs reading adds to the counts and lists; it takes the standing casus belli.
     const auto countStatus = [this](const CCountryTag& tag, bool casusBelli) {
         CDiplomacyStatus& status = GetRelation(tag);
@@ -771,34 +816,61 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         // Few are: eight flags at once are read as a word, and those of a word of none passed over.
         const size_t badboyCount = std::min(others.overBadboyLimit.size(), grounds.size());
         const uint8_t* over = others.overBadboyLimit.data();
-        for (size_t start = 0; start < badboyCount; start += sizeof(uint64_t)) {
-            const size_t end = std::min(badboyCount, start + sizeof(uint64_t));
-            uint64_t word = 1;
-            if (end - start == sizeof(uint64_t)) std::memcpy(&word, over + start, sizeof(word));
-            if (word == 0) continue;
+        for (size_t start = 0; start < badboyCount; start += MirrorBlock) {
+            const size_t end = std::min(badboyCount, start + MirrorBlock);
+            if (end - start == MirrorBlock && BlockFlags(over + start) == 0) continue;
             for (size_t at = start; at < end; ++at)
                 if (over[at] != 0) grounds[at] |= OverBadboyLimit;
         }
+        // Each other's refusal toward this country: 0 but where the pass noted it refuses (1) or
+        // could not tell (2, also for all where this country has no index of the pass).
+        const bool refused = self >= 0 && static_cast<size_t>(self) < size;
+        std::vector<uint8_t> refusalOf(size, refused ? 0 : 2);
+        if (refused)
+            for (uint32_t at = others.refusalStarts[static_cast<size_t>(self)];
+                 at < others.refusalStarts[static_cast<size_t>(self) + 1]; ++at) {
+                const uint32_t refuser = others.refusers[at];
+                refusalOf[refuser / 2] = (refuser & 1) != 0 ? 2 : 1;
+            }
         // The tables the first walk reads, taken out of their vectors once for it (the walk writes
         // nothing else).
         const uint8_t* held = grounds.data();
+        const uint8_t* refusals = refusalOf.data();
         const uint16_t* slots = m_relationSlots.data();
         const size_t slotCount = m_relationSlots.size();
         const std::unique_ptr<CCountry>* table = database.GetCountries().data();
-        for (int32_t index = 0; index < count; ++index) {
-            if (index == self || !table[index]) continue;
-            const auto at = static_cast<size_t>(index);
-            const uint8_t refusal = refusals ? refusals[index] : 2;
-            if (refusal == 2) {
-                *next++ = Ask - index;
+        // Where every tag holds its own index, the status toward the other of a position lies at that
+        // position of the mirror. A whole block of positions, without this country's own, where no
+        // other gives a ground of a casus belli or refuses this country trade (or cannot tell) and
+        // the mirror shows nothing to count and no standing casus belli, as most blocks month after
+        // month, is passed over at once: each of its statuses would be. The others of another block,
+        // and those past the blocks, are walked one by one.
+        const size_t blocked = others.tagsInPlace ? std::min(size, slotCount) / MirrorBlock * MirrorBlock : 0;
+        const auto own = static_cast<size_t>(self);
+        constexpr uint16_t Counted = CDiplomacyStatus::CountedMirrorBits();
+        constexpr uint16_t Nothing = CDiplomacyStatus::NothingToCountBits(false);
+        for (size_t start = 0; start < size; start += MirrorBlock) {
+            if (start < blocked && (own < start || own >= start + MirrorBlock) &&
+                (BlockFlags(held + start) | BlockFlags(refusals + start)) == 0 &&
+                BlockHolds(slots + start, Counted, Nothing))
                 continue;
+            const int32_t end = static_cast<int32_t>(std::min(size, start + MirrorBlock));
+            for (auto index = static_cast<int32_t>(start); index < end; ++index) {
+                if (index == self || !table[index]) continue;
+                const auto at = static_cast<size_t>(index);
+                const uint8_t refusal = refusals[at];
+                if (refusal == 2) {
+                    *next++ = Ask - index;
+                    continue;
+                }
+                // The refusal the pass took is 0 or 1 here.
+                const bool casusBelli = (held[at] | refusal) != 0;
+                // mirrorsNothingToCount on the table (a negative position lies past its end).
+                const auto position = static_cast<size_t>(tags[at].GetIndex());
+                if (position < slotCount && CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli))
+                    continue;
+                *next++ = 2 * index + (casusBelli ? 1 : 0);
             }
-            // The refusal the pass took is 0 or 1 here.
-            const bool casusBelli = (held[at] | refusal) != 0;
-            // mirrorsNothingToCount on the table (a negative position lies past its end).
-            const auto position = static_cast<size_t>(tags[at].GetIndex());
-            if (position < slotCount && CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli)) continue;
-            *next++ = 2 * index + (casusBelli ? 1 : 0);
         }
         for (const int32_t* read = toRead.data(); read != next; ++read) {
             if (*read <= Ask) {

@@ -291,12 +291,21 @@ public:
     // refuses no trade), is marked changed and holds the standing casus belli given: setting that
     // casus belli again changes nothing (CCountry::CountRelations).
     static bool MirrorsNothingToCount(uint16_t bits, bool standingCasusBelli) {
-        constexpr uint16_t counted =
-            SlotAlliance | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | MirrorTradeRefusal;
-        const uint16_t expected =
-            static_cast<uint16_t>(MirrorTagged | MirrorChanged | (standingCasusBelli ? MirrorStandingCasusBelli : 0));
-        return (bits & (counted | MirrorTagged | MirrorChanged | MirrorStandingCasusBelli)) == expected;
+        return (bits & CountedMirrorBits()) == NothingToCountBits(standingCasusBelli);
     }
+    // The bits that MirrorsNothingToCount compares, and what they hold for it given the standing casus
+    // belli: a pass over many positions compares several at a time.
+    static constexpr uint16_t CountedMirrorBits() {
+        return SlotAlliance | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | MirrorTradeRefusal |
+               MirrorTagged | MirrorChanged | MirrorStandingCasusBelli;
+    }
+    static constexpr uint16_t NothingToCountBits(bool standingCasusBelli) {
+        return static_cast<uint16_t>(MirrorTagged | MirrorChanged | (standingCasusBelli ? MirrorStandingCasusBelli : 0));
+    }
+    // The bits that tell whether the status refuses trade (it is tagged, and refuses), and what they
+    // hold where the mirror tells that it refuses none.
+    static constexpr uint16_t RefusalMirrorBits() { return MirrorTagged | MirrorTradeRefusal; }
+    static constexpr uint16_t NoRefusalBits() { return MirrorTagged; }
     // The status the bits mirror, tagged with its position, was given no war, no listed casus belli,
     // no dependency and no royal marriage, and holds no standing casus belli: of what the trade's
     // score asks of a status, only the trade refusal (MirrorsTradeRefusal) can hold.

@@ -1,6 +1,8 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above the badboy limit (at every
-// place of the pass over all) and from each of its grounds alone or together, the buildings counted on
+// once two of its provinces touch), the standing casus belli at and above
+// the badboy limit (at every place of the pass over all) and from each of its grounds alone or
+// together, a refusal, a tie and a taken mark at every place of the pass over all counted as each
+// country's own pass counts them, the buildings counted on
 // the owned provinces of the map alone, the counts and the casus belli following each change of their
 // grounds between passes (also through a change of tag, a reset, an overwritten status and a country
 // made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
@@ -146,6 +148,73 @@ TEST_F(CountryStatistics, InThePassOverAllEveryPlaceAboveTheBadboyLimitGivesACas
             const bool over = std::find(above.begin(), above.end(), other->GetTag().GetIndex()) != above.end();
             EXPECT_EQ(country->GetRelation(other->GetTag()).HasStandingCasusBelli(), over)
                 << country->GetTag().GetCode() << " " << other->GetTag().GetCode();
+        }
+}
+
+// In the pass over all countries, which passes over eight places of a country's mirror at once where
+// they show nothing to count, a refusal by the other, a refusal toward it, a tie and a changed mark
+// taken give what each country's own pass gives, wherever the other's place: the first, a block's
+// first and last, one inside a block, the few past the last whole block; and the first pass after
+// each change already does.
+TEST_F(CountryStatistics, InThePassOverAllEveryPlaceOfARefusalOrATieCountsAsInEachCountrysOwnPass) {
+    std::vector<CCountry*> countries;
+    for (int32_t made = 0; made < 21; ++made)
+        countries.push_back(&Make(std::string("B") + static_cast<char>('A' + made / 26) + static_cast<char>('A' + made % 26)));
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetupCountries();
+    for (CCountry* country : countries)
+        for (const CCountry* other : countries) country->GetRelation(other->GetTag());
+    game.UpdateCountryStatistics();
+    // Of every country: its allies and refusals, and its standing casus belli toward every country.
+    const auto counted = [&countries] {
+        std::string made;
+        for (const CCountry* country : countries) {
+            made += std::to_string(country->GetNumAllies()) + "/" + std::to_string(country->GetNumTradeRefusals()) + ":";
+            for (const CCountry* other : countries)
+                made += country->GetRelation(other->GetTag()).HasStandingCasusBelli() ? 'x' : '-';
+            made += ' ';
+        }
+        return made;
+    };
+    // In the last block, past the whole ones: every place of the others lies in a block it may pass over.
+    CCountry& subject = *countries[19];
+    std::shared_ptr<CRelation> alliance;
+    struct Case {
+        const char* what;
+        std::function<void(CCountry&)> change;
+        std::function<void(CCountry&)> undo;
+        std::function<bool(CCountry&)> counts;
+    };
+    const Case cases[] = {
+        {"refuses the subject",
+         [&](CCountry& other) { other.GetRelation(subject.GetTag()).SetTradeRefusal(true); },
+         [&](CCountry& other) { other.GetRelation(subject.GetTag()).SetTradeRefusal(false); },
+         [&](CCountry& other) { return subject.GetRelation(other.GetTag()).HasStandingCasusBelli(); }},
+        {"refused by the subject",
+         [&](CCountry& other) { subject.GetRelation(other.GetTag()).SetTradeRefusal(true); },
+         [&](CCountry& other) { subject.GetRelation(other.GetTag()).SetTradeRefusal(false); },
+         [&](CCountry&) { return subject.GetNumTradeRefusals() == 1; }},
+        {"allied with the subject",
+         [&](CCountry& other) { alliance = AddRelation(KEYWORD_ALLIANCE, subject.GetTag(), other.GetTag()); },
+         [&](CCountry&) { game.GetDiplomacy().RemoveRelation(*alliance); },
+         [&](CCountry& other) { return subject.GetAllies() == std::vector<CCountryTag>{other.GetTag()}; }},
+        {"the subject's mark taken",
+         [&](CCountry& other) { subject.GetRelation(other.GetTag()).TakeChanged(); },
+         [](CCountry&) {},
+         [&](CCountry& other) { return subject.GetRelation(other.GetTag()).TakeChanged(); }},
+    };
+    for (const Case& c : cases)
+        for (const int32_t place : {1, 7, 8, 12, 15, 16, 21}) {
+            CCountry& other = *CCountryDatabase::GetInstance().GetCountry(place);
+            const std::string what = std::string(c.what) + " at " + std::to_string(place);
+            c.change(other);
+            game.UpdateCountryStatistics();
+            const std::string all = counted();
+            EXPECT_TRUE(c.counts(other)) << what;
+            for (CCountry* country : countries) country->UpdateProvinceStatistics();
+            EXPECT_EQ(all, counted()) << what;
+            c.undo(other);
+            game.UpdateCountryStatistics();
         }
 }
 

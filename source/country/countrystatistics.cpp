@@ -472,9 +472,10 @@ void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_
 
 // What the statistics count of what some countries own. Their provinces: one entry per listed id, the
 // countries' lists one after the other (an id that is no province has an entry without Present). The
-// held slots, queued buildings and neighbours' owners of an entry lie in lists shared by all entries:
-// from the entry's begin to the next entry's (a closing entry holds the ends). Their units: the
-// mercenary sub-units of each country's.
+// held slots and queued buildings of an entry lie in lists shared by all entries: from the entry's
+// begin to the next entry's (a closing entry holds the ends). The owners of their provinces'
+// neighbours: each country's in a list of its own. Their units: the mercenary sub-units of each
+// country's.
 class CCountry::COwnedFacts {
 public:
     enum : uint8_t { Present = 1, Rebels = 2, City = 4, Colony = 8, Port = 16 };
@@ -490,7 +491,6 @@ public:
         int32_t onMap = 0;
         uint32_t slots = 0;
         uint32_t queued = 0;
-        uint32_t neighbours = 0;
         uint8_t marks = 0;
     };
 
@@ -504,12 +504,13 @@ public:
     int32_t GetMercenaries(size_t country) const { return m_mercenaries[country]; }
     const SEntry& GetEntry(size_t position) const { return m_entries[position]; }
     // The slots that hold a valid building of the others' table of slots; the indices of the queued
-    // buildings; the valid owners of the neighbours in the order of the province's adjacencies, each
-    // index once.
+    // buildings.
     std::span<const uint32_t> GetSlots(size_t position) const { return Part(m_slots, &SEntry::slots, position); }
     std::span<const int32_t> GetQueued(size_t position) const { return Part(m_queued, &SEntry::queued, position); }
-    std::span<const CCountryTag> GetNeighbours(size_t position) const {
-        return Part(m_neighbours, &SEntry::neighbours, position);
+    // The valid owners (of an index not below 0) of the neighbours of the provinces of the country of
+    // the index, each index once, in the order the provinces and each one's adjacencies first meet it.
+    std::span<const CCountryTag> GetNeighbours(size_t country) const {
+        return {m_neighbours.data() + m_neighbourStarts[country], m_neighbourStarts[country + 1] - m_neighbourStarts[country]};
     }
 
 private:
@@ -520,6 +521,10 @@ private:
     }
     void TakeProvinces(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others);
     void Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry);
+    // The owners of the province's neighbours that the country of the index has not met yet, by the
+    // country each owner's index was last met for.
+    void TakeNeighbours(const CProvince& province, const SStatisticsOfOthers& others, uint32_t country,
+                        std::vector<uint32_t>& metFor);
     void CountMercenaries(const std::vector<const CCountry*>& countries);
 
     std::vector<int32_t> m_mercenaries;
@@ -527,6 +532,7 @@ private:
     std::vector<SEntry> m_entries;
     std::vector<uint32_t> m_slots;
     std::vector<int32_t> m_queued;
+    std::vector<size_t> m_neighbourStarts;
     std::vector<CCountryTag> m_neighbours;
 };
 
@@ -554,23 +560,31 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     constexpr size_t LinesAhead = 12;
     constexpr size_t HeapAhead = 6;
     constexpr size_t AdjacenciesAhead = 3;
-    for (size_t position = 0; position < ids.size(); ++position) {
-        if (const CProvince* ahead = at(position + LinesAhead)) ahead->PrefetchStatistics();
-        if (const CProvince* ahead = at(position + HeapAhead)) ahead->PrefetchStatisticsHeap();
-        if (const CProvince* ahead = at(position + AdjacenciesAhead)) {
-            const std::vector<SAdjacency>& adjacencies = ahead->GetTemplate().GetAdjacencies();
-            PrefetchSpan(adjacencies.data(), adjacencies.size() * sizeof(SAdjacency));
+    // By owner index: 1 + the country (of the list) its neighbours last met it for.
+    std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
+    m_neighbourStarts.reserve(countries.size() + 1);
+    for (size_t country = 0; country < countries.size(); ++country) {
+        m_neighbourStarts.push_back(m_neighbours.size());
+        for (size_t position = m_listStarts[country]; position < m_listStarts[country + 1]; ++position) {
+            if (const CProvince* ahead = at(position + LinesAhead)) ahead->PrefetchStatistics();
+            if (const CProvince* ahead = at(position + HeapAhead)) ahead->PrefetchStatisticsHeap();
+            if (const CProvince* ahead = at(position + AdjacenciesAhead)) {
+                const std::vector<SAdjacency>& adjacencies = ahead->GetTemplate().GetAdjacencies();
+                PrefetchSpan(adjacencies.data(), adjacencies.size() * sizeof(SAdjacency));
+            }
+            SEntry& entry = m_entries[position];
+            entry.slots = static_cast<uint32_t>(m_slots.size());
+            entry.queued = static_cast<uint32_t>(m_queued.size());
+            if (const CProvince* province = at(position)) {
+                Take(*province, others, entry);
+                TakeNeighbours(*province, others, static_cast<uint32_t>(country + 1), metFor);
+            }
         }
-        SEntry& entry = m_entries[position];
-        entry.slots = static_cast<uint32_t>(m_slots.size());
-        entry.queued = static_cast<uint32_t>(m_queued.size());
-        entry.neighbours = static_cast<uint32_t>(m_neighbours.size());
-        if (const CProvince* province = at(position)) Take(*province, others, entry);
     }
+    m_neighbourStarts.push_back(m_neighbours.size());
     SEntry& closing = m_entries.back();
     closing.slots = static_cast<uint32_t>(m_slots.size());
     closing.queued = static_cast<uint32_t>(m_queued.size());
-    closing.neighbours = static_cast<uint32_t>(m_neighbours.size());
 }
 
 void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry) {
@@ -600,14 +614,18 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
     }
     entry.goods = province.GetTradeGoods().GetIndex();
     entry.religion = province.GetReligion().GetIndex();
+}
+
+void CCountry::COwnedFacts::TakeNeighbours(const CProvince& province, const SStatisticsOfOthers& others,
+                                           uint32_t country, std::vector<uint32_t>& metFor) {
     const CProvinceTable provinces;
-    const size_t first = m_neighbours.size();
     for (const SAdjacency& adjacency : province.GetTemplate().GetAdjacencies()) {
         const CCountryTag* owner = OwnerOf(others.provinceOwners, provinces, adjacency.neighbour);
-        if (!owner || !owner->IsValid()) continue;
-        if (std::find(m_neighbours.begin() + static_cast<std::ptrdiff_t>(first), m_neighbours.end(), *owner) !=
-            m_neighbours.end())
-            continue;
+        if (!owner || !owner->IsValid() || owner->GetIndex() < 0) continue;
+        const auto index = static_cast<size_t>(owner->GetIndex());
+        if (index >= metFor.size()) metFor.resize(index + 1, 0);
+        if (metFor[index] == country) continue;
+        metFor[index] = country;
         m_neighbours.push_back(*owner);
     }
 }
@@ -730,12 +748,12 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const
         for (const int32_t queued : facts.GetQueued(position)) CountAt(m_queuedBuildingCounts, queued);
         CountAt(m_tradeGoodsCounts, province.goods);
         CountAt(m_religionCounts, province.religion);
-        for (const CCountryTag& owner : facts.GetNeighbours(position)) {
-            const auto flag = static_cast<size_t>(owner.GetIndex());
-            if (flag >= m_neighbourFlags.size() || m_neighbourFlags[flag]) continue;
-            m_neighbours.push_back(owner);
-            m_neighbourFlags[flag] = 1;
-        }
+    }
+    for (const CCountryTag& owner : facts.GetNeighbours(index)) {
+        const auto flag = static_cast<size_t>(owner.GetIndex());
+        if (flag >= m_neighbourFlags.size()) continue;
+        m_neighbours.push_back(owner);
+        m_neighbourFlags[flag] = 1;
     }
 }
 

@@ -1,5 +1,5 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above
+// once two of its provinces touch, each once in both passes), the standing casus belli at and above
 // the badboy limit (at every place of the pass over all) and from each of its grounds alone or
 // together, a refusal, a tie and a taken mark at every place of the pass over all counted as each
 // country's own pass counts them, the buildings counted on
@@ -108,6 +108,41 @@ TEST_F(CountryStatistics, TwoTouchingProvincesMakeTheCountryItsOwnNeighbour) {
     EXPECT_FALSE(valdoria.IsNeighbour(valdoria.GetTag().GetIndex()));
     EXPECT_EQ(valdoria.GetNeighbours(), std::vector<CCountryTag>{merrow.GetTag()});
     EXPECT_FALSE(valdoria.IsNeighbour(-1));
+}
+
+// The neighbours are the owners of the provinces that the country's provinces touch, each once
+// however many of its provinces touch it (two of its provinces touching the same two others, or one
+// other from both sides), in the pass of one country and in the pass over all.
+TEST_F(CountryStatistics, EachNeighbourIsListedOnceInBothPasses) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    CCountry& valdoria = Make("VAL");
+    Make("MER");
+    Make("ORE");
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    struct Case {
+        // The owners of provinces 1 to 4, and VAL's neighbours by their codes in order.
+        const char* owners[4];
+        std::vector<std::string> neighbours;
+    };
+    const Case cases[] = {
+        {{"MER", "VAL", "MER", "VAL"}, {"MER"}},
+        {{"MER", "VAL", "ORE", "VAL"}, {"MER", "ORE"}},
+        {{"ORE", "VAL", "VAL", "MER"}, {"MER", "ORE", "VAL"}},
+    };
+    for (const Case& c : cases)
+        for (const bool all : {false, true}) {
+            for (int32_t id = 1; id <= 4; ++id)
+                game.GetProvince(id)->SetOwnerAndController(CCountryDatabase::GetInstance().FindTag(c.owners[id - 1]), date,
+                                                            false);
+            if (all) game.UpdateCountryStatistics();
+            else valdoria.UpdateProvinceStatistics();
+            std::vector<std::string> codes;
+            for (const CCountryTag& tag : valdoria.GetNeighbours()) codes.push_back(tag.GetCode());
+            std::sort(codes.begin(), codes.end());
+            EXPECT_EQ(codes, c.neighbours) << c.owners[0] << c.owners[2] << c.owners[3] << (all ? " all" : " one");
+        }
 }
 
 TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {

@@ -759,11 +759,15 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const
 
 void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
-    // What gives this country a casus belli against another: it owns one of this country's cores
-    // (marked here by the other's index), it refuses this country trade, or its badboy lies above
-    // its limit.
+    // What gives this country a casus belli against another: its badboy lies above its limit (the
+    // others' flags, which every country's walk starts from), it owns one of this country's cores
+    // (marked here by the other's index), or it refuses this country trade.
     constexpr uint8_t HoldsCore = 1;
-    std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
+    const auto known = static_cast<size_t>(std::max(database.GetCount(), 0));
+    std::vector<uint8_t> grounds(others.overBadboyLimit.begin(),
+                                 others.overBadboyLimit.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(known, others.overBadboyLimit.size())));
+    grounds.resize(known, 0);
     const CProvinceTable provinces;
     for (int32_t id : m_coreProvinces) {
         const CCountryTag* holder = OwnerOf(others.provinceOwners, provinces, id);
@@ -808,15 +812,11 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         }
         status.SetStandingCasusBelli(casusBelli);
     };
-    const auto overBadboyLimit = [&others](int32_t index) {
-        return static_cast<size_t>(index) < others.overBadboyLimit.size() &&
-               others.overBadboyLimit[static_cast<size_t>(index)] != 0;
-    };
     // The other of the index: whether it refuses this country trade (as the pass took it, or asked),
     // and so whether this country holds a casus belli against it.
     const auto groundsOf = [&](int32_t index, const CCountry& other, uint8_t refusal) {
         const bool refuses = refusal == 2 ? other.RefusesTradeTo(m_tag) : refusal == 1;
-        return grounds[static_cast<size_t>(index)] != 0 || refuses || overBadboyLimit(index);
+        return grounds[static_cast<size_t>(index)] != 0 || refuses;
     };
     // Reading another's refusal beside setting this country's own statuses gives what two walks give:
     // no step writes what another step reads.
@@ -828,18 +828,6 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         std::vector<int32_t> toRead(size);
         int32_t* next = toRead.data();
         const CCountryTag* tags = others.tags.data();
-        // The others whose badboy lies above their limit join the cores' grounds: the walks ask of both
-        // alike, so the first reads one table for them.
-        constexpr uint8_t OverBadboyLimit = 2;
-        // Few are: eight flags at once are read as a word, and those of a word of none passed over.
-        const size_t badboyCount = std::min(others.overBadboyLimit.size(), grounds.size());
-        const uint8_t* over = others.overBadboyLimit.data();
-        for (size_t start = 0; start < badboyCount; start += MirrorBlock) {
-            const size_t end = std::min(badboyCount, start + MirrorBlock);
-            if (end - start == MirrorBlock && BlockFlags(over + start) == 0) continue;
-            for (size_t at = start; at < end; ++at)
-                if (over[at] != 0) grounds[at] |= OverBadboyLimit;
-        }
         // Each other's refusal toward this country: 0 but where the pass noted it refuses (1) or
         // could not tell (2, also for all where this country has no index of the pass).
         const bool refused = self >= 0 && static_cast<size_t>(self) < size;

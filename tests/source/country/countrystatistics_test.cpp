@@ -161,9 +161,10 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
 }
 
-// In the pass over all countries, which reads the badboy flags eight at once, every other country above
-// its limit gives each country a casus belli against it, wherever its place: the first, a word's first
-// and last, one inside a word, the few past the last whole word; no other country gives one.
+// In the pass over all countries, which starts each country's grounds from the others' badboy flags
+// and passes over eight places at once, every other country above its limit gives each country a
+// casus belli against it, wherever its place: the first, a block's first and last, one inside a
+// block, the few past the last whole block; no other country gives one.
 TEST_F(CountryStatistics, InThePassOverAllEveryPlaceAboveTheBadboyLimitGivesACasusBelli) {
     std::vector<CCountry*> countries;
     for (int32_t made = 0; made < 21; ++made)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "country/country.h"
@@ -388,6 +389,172 @@ TEST_P(KeptTradeChoices, PassesInARowEqualScoringEachProvinceAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoices, ::testing::Bool());
+
+// Passes that keep choices, pass after pass, where one country owns provinces 2 and 4, which reach
+// the centres of AAA in 1 and BBB in 3 at different distances, each row under one owner: a change of
+// the owner's terms toward a centre only one of its provinces asked, a centre changed out of every
+// reach that stays, then draws passes later, and the owner's terms toward the farther centre
+// changing; AAA's own centre holds both provinces while BBB's draws little. After every pass each
+// province has the centre that scoring it alone against every centre in list order gives.
+class KeptTradeChoicesOfOneOwner : public TradeManagement,
+                                   public ::testing::WithParamInterface<std::tuple<bool, size_t>> {};
+
+TEST_P(KeptTradeChoicesOfOneOwner, PassesInARowEqualScoringEachProvinceAlone) {
+    CTradeManagement& trade = Trade();
+    const auto learns = [this](int32_t country, int32_t id) -> std::function<void()> {
+        return [this, country, id] { Province(id).Discover(Tag(country), CZAMDate(), false, false); };
+    };
+    const auto refuses = [this](int32_t country, int32_t other, bool refusal) -> std::function<void()> {
+        return [this, country, other, refusal] { Country(country).GetRelation(Tag(other)).SetTradeRefusal(refusal); };
+    };
+    const auto draws = [this](int32_t country, int32_t efficiency) -> std::function<void()> {
+        return [this, country, efficiency] {
+            Country(country).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(efficiency));
+        };
+    };
+    const std::function<void()> again = [] {};
+    // A pass after the change; the centres of provinces 2 and 4 after it, with every province known
+    // and under terra incognita.
+    struct SPass {
+        const char* change;
+        std::function<void()> make;
+        std::array<int32_t, 2> known;
+        std::array<int32_t, 2> unknown;
+    };
+    struct SCase {
+        const char* what;
+        int32_t owner;
+        std::vector<SPass> passes;
+    };
+    const SCase cases[] = {
+        {"CCC's terms change toward a centre whose terms one province alone took",
+         3,
+         {
+             {"first pass", again, {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"a third pass", again, {3, 1}, {1, 3}},
+             {"CCC refuses BBB trade", refuses(3, 2, true), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"the refusal ends", refuses(3, 2, false), {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"CCC refuses AAA trade", refuses(3, 1, true), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
+             {"the refusal ends", refuses(3, 1, false), {3, 1}, {1, 3}},
+             {"CCC learns of BBB's centre", learns(3, 3), {3, 1}, {3, 3}},
+             {"the pass again", again, {3, 1}, {3, 3}},
+             {"CCC learns of AAA's centre", learns(3, 1), {3, 1}, {3, 1}},
+             {"the pass again", again, {3, 1}, {3, 1}},
+             {"CCC and BBB marry",
+              [this] {
+                  GetCurrentGameState().GetDiplomacy().AddRelation(
+                      std::make_shared<CRoyalMarriage>(Tag(2), Tag(3), CZAMDate()));
+              },
+              {3, 1}, {3, 1}},
+             {"the pass again", again, {3, 1}, {3, 1}},
+             {"BBB takes CCC as its vassal",
+              [this] {
+                  GetCurrentGameState().GetDiplomacy().AddRelation(std::make_shared<CVassal>(Tag(2), Tag(3), CZAMDate()));
+              },
+              {3, 3}, {3, 3}},
+             {"the pass again", again, {3, 3}, {3, 3}},
+         }},
+        {"a centre changes out of every reach, stays, then draws",
+         3,
+         {
+             {"first pass", again, {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"BBB's centre draws a little more", draws(2, 1'200), {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"the pass once more", again, {3, 1}, {1, 3}},
+             {"CCC refuses BBB trade", refuses(3, 2, true), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"the refusal ends", refuses(3, 2, false), {3, 1}, {1, 3}},
+             {"BBB's centre draws far more", draws(2, 20'000), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
+             {"and less again", draws(2, 1'000), {3, 1}, {1, 3}},
+             {"the centre in 3 rises a level", [this, &trade] { Merchant(*trade.FindCenterAt(Province(3)), 2).SetLevel(3); },
+              {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"the centre in 3 rises far", [this, &trade] { Merchant(*trade.FindCenterAt(Province(3)), 2).SetLevel(30); },
+              {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+         }},
+        {"CCC's terms toward the farther centre change",
+         3,
+         {
+             {"CCC refuses BBB trade before the first pass", refuses(3, 2, true), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"AAA's centre draws more", draws(1, 5'000), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"the refusal ends", refuses(3, 2, false), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"CCC refuses AAA trade", refuses(3, 1, true), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
+             {"AAA's centre draws as before", draws(1, 1'000), {3, 3}, {1, 3}},
+             {"the refusal ends", refuses(3, 1, false), {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"CCC refuses BBB trade again", refuses(3, 2, true), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+         }},
+        {"AAA's terms toward BBB's centre change while it draws far more, less and little",
+         1,
+         {
+             {"first pass", again, {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"BBB's centre draws far more", draws(2, 20'000), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
+             {"the pass once more", again, {3, 3}, {1, 3}},
+             {"AAA refuses BBB trade", refuses(1, 2, true), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"the refusal ends", refuses(1, 2, false), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
+             {"AAA learns of BBB's centre", learns(1, 3), {3, 3}, {3, 3}},
+             {"the pass again", again, {3, 3}, {3, 3}},
+             {"BBB's centre draws less", draws(2, 8'000), {3, 1}, {3, 3}},
+             {"the pass again", again, {3, 1}, {3, 3}},
+             {"AAA refuses BBB trade", refuses(1, 2, true), {1, 1}, {3, 3}},
+             {"the pass again", again, {1, 1}, {3, 3}},
+             {"the refusal ends", refuses(1, 2, false), {3, 1}, {3, 3}},
+             {"the pass again", again, {3, 1}, {3, 3}},
+             {"BBB's centre draws little", draws(2, 1'000), {1, 1}, {3, 3}},
+             {"the pass again", again, {1, 1}, {3, 3}},
+             {"the centre in 3 rises a level", [this, &trade] { Merchant(*trade.FindCenterAt(Province(3)), 2).SetLevel(3); },
+              {1, 1}, {3, 3}},
+             {"the pass again", again, {1, 1}, {3, 3}},
+             {"the pass once more", again, {1, 1}, {3, 3}},
+             {"BBB's centre draws far more", draws(2, 20'000), {3, 3}, {3, 3}},
+             {"the pass again", again, {3, 3}, {3, 3}},
+         }},
+    };
+    const auto& [terraIncognita, row] = GetParam();
+    ASSERT_LT(row, std::size(cases));
+    const SCase& tested = cases[row];
+    SCOPED_TRACE(tested.what);
+    GetCurrentGameState().SetTerraIncognita(terraIncognita);
+    for (const int32_t id : {2, 4}) {
+        Province(id).SetOwnerAndController(Tag(tested.owner), CZAMDate(), false);
+        Province(id).AddCore(Tag(tested.owner), false);
+    }
+    trade.CreateCenterOfTrade(Province(1), false);
+    trade.CreateCenterOfTrade(Province(3), false);
+    for (const SPass& pass : tested.passes) {
+        SCOPED_TRACE(pass.change);
+        pass.make();
+        trade.AttachAllProvinces();
+        std::vector<int32_t> kept;
+        for (int32_t id = 1; id <= 4; ++id) kept.push_back(CentreOf(id));
+        std::vector<int32_t> alone;
+        for (int32_t id = 1; id <= 4; ++id) {
+            trade.AttachProvince(Province(id));
+            alone.push_back(CentreOf(id));
+        }
+        EXPECT_EQ(kept, alone);
+        EXPECT_EQ((std::array<int32_t, 2>{kept[1], kept[3]}), terraIncognita ? pass.unknown : pass.known);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoicesOfOneOwner,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range<size_t>(0, 4)));
 
 TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
     // City size factor 1.000 + 0.100 + 3 x trade efficiency 1.000 = 4.100, plus 10 x the distance to

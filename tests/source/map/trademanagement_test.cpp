@@ -396,6 +396,8 @@ INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoices, ::testing::Bool());
 // reach that stays, then draws passes later, and the owner's terms toward the farther centre
 // changing; AAA's own centre holds both provinces while BBB's draws little. After every pass each
 // province has the centre that scoring it alone against every centre in list order gives.
+// The cases of the table below, each run with and without terra incognita.
+constexpr size_t kOneOwnerCases = 4;
 class KeptTradeChoicesOfOneOwner : public TradeManagement,
                                    public ::testing::WithParamInterface<std::tuple<bool, size_t>> {};
 
@@ -526,8 +528,8 @@ TEST_P(KeptTradeChoicesOfOneOwner, PassesInARowEqualScoringEachProvinceAlone) {
              {"the pass again", again, {3, 3}, {3, 3}},
          }},
     };
+    static_assert(sizeof(cases) / sizeof(cases[0]) == kOneOwnerCases, "the instantiation must run every case");
     const auto& [terraIncognita, row] = GetParam();
-    ASSERT_LT(row, std::size(cases));
     const SCase& tested = cases[row];
     SCOPED_TRACE(tested.what);
     GetCurrentGameState().SetTerraIncognita(terraIncognita);
@@ -554,7 +556,7 @@ TEST_P(KeptTradeChoicesOfOneOwner, PassesInARowEqualScoringEachProvinceAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoicesOfOneOwner,
-                         ::testing::Combine(::testing::Bool(), ::testing::Range<size_t>(0, 4)));
+                         ::testing::Combine(::testing::Bool(), ::testing::Range<size_t>(0, kOneOwnerCases)));
 
 TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
     // City size factor 1.000 + 0.100 + 3 x trade efficiency 1.000 = 4.100, plus 10 x the distance to

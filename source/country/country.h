@@ -863,6 +863,8 @@ public:
     struct SReligionTerm {
         const CReligion* religion = nullptr;
         int64_t term = 0;
+        // The term with the basis's badboy term added: the two sums the month's runs of pairs add.
+        int64_t withBadboy = 0;
     };
     struct SRelationDriftBasis {
         int64_t badboyTerm = 0;
@@ -1368,6 +1370,11 @@ private:
     // expiry, a new open market), which may have changed more than their entries.
     inline bool StepRelationInPlace(const SRelationDriftBasis& basis, const CCountry& other, CCountry& target,
                                     size_t position, size_t ownPosition, SDiplomacyStatusCell& cell);
+    // The month's steps of a run of pairs that only set the two values, from the place index of the
+    // countries' table up to end at most, both within this country's tables; gives the index where the
+    // run ended (countrymonth.cpp, never made in place: the run keeps what it reads in registers).
+    [[gnu::noinline]] int32_t StepRelationValues(const SRelationDriftBasis& basis, const std::unique_ptr<CCountry>* table,
+                                                 int32_t index, int32_t end);
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
     // After the table of statuses was made or grown: each status tells this country of its changes,

@@ -211,7 +211,8 @@ CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
     basis.religionTerms.resize(static_cast<size_t>(std::max(religions.GetReligionCount(), 0)));
     for (size_t index = 0; index < basis.religionTerms.size(); ++index) {
         const CReligion& religion = religions.GetReligion(static_cast<int32_t>(index));
-        basis.religionTerms[index] = {&religion, ReligionTerm(*this, basis, religion)};
+        const int64_t term = ReligionTerm(*this, basis, religion);
+        basis.religionTerms[index] = {&religion, term, basis.badboyTerm + term};
     }
     return basis;
 }
@@ -344,6 +345,56 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
         state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, state.GetCurrentDate()));
 }
 
+// The steps of a run of pairs that only set the two values (both statuses tagged and marked changed,
+// the own one with no tie the drift asks of and nothing that may run out; the other's religion set and
+// its term in the basis; not a subject and its overlord; of another religion, or their open market
+// seen lasting), from what they read of this country taken at the run's start: a run changes none of
+// it. Ends at the first pair that asks for more, which the walk steps, and gives its index. A function
+// of its own, called once a run, so that what the run holds of this country stays in registers.
+int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std::unique_ptr<CCountry>* table,
+                                     int32_t index, int32_t end) {
+    const int32_t own = m_tag.GetIndex();
+    const auto ownPosition = static_cast<size_t>(own);
+    const uint16_t* slots = m_relationSlots.data();
+    SDiplomacyStatusCell* cells = m_relationCells.data();
+    const CCultureGroup* cultureGroup = basis.cultureGroup;
+    const SReligionTerm* religionTerms = basis.religionTerms.data();
+    const size_t religionCount = basis.religionTerms.size();
+    // No border is at peace while this country is at war.
+    const uint8_t* neighbours = m_neighbourFlags.data();
+    const size_t neighbourCount = basis.atWar ? 0 : m_neighbourFlags.size();
+    const CReligion* religion = &GetReligion();
+    const int32_t overlord = m_overlord.GetIndex();
+    for (; index < end; ++index) {
+        CCountry* other = table[index].get();
+        if (!other || other->m_ownedProvinces.empty()) continue;
+        const auto position = static_cast<size_t>(index);
+        const uint16_t bits = slots[position];
+        const CReligion* otherReligion = other->m_religion;
+        if (other->m_tag.GetIndex() != index || !CDiplomacyStatus::MirrorsValueOnlyStep(bits) ||
+            ownPosition >= other->m_relationSlots.size() ||
+            !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) || !otherReligion ||
+            index == overlord || other->m_overlord.GetIndex() == own)
+            break;
+        const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
+        if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) break;
+        SDiplomacyStatusCell& cell = cells[position];
+        if (otherReligion == religion &&
+            !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, CDiplomacyStatus::GetOpenMarketSighting()))
+            break;
+        const bool bordersAtPeace = position < neighbourCount && neighbours[position] != 0 && !other->m_atWar;
+        // The basis's badboy term comes with the religion's.
+        const int64_t drift = GetHeldDriftTerms(
+            0, CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal} : 0, bordersAtPeace,
+            religionTerms[religionIndex].withBadboy, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
+            other->m_prestige, cell.value);
+        const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
+        cell.value = value;
+        other->m_relationCells[ownPosition].value = value;
+    }
+    return index;
+}
+
 void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     // Each step reads this country's entries of its table of values and of the mirror (in order), the
@@ -369,54 +420,14 @@ void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
         slotCount = own < 0 ? 0 : std::min(m_relationSlots.size(), m_relationCells.size());
     };
     takeTables();
-    // The steps of a run of pairs that only set the two values (both statuses tagged and marked
-    // changed, the own one with no tie the drift asks of and nothing that may run out; the other's
-    // religion set and its term in the basis; not a subject and its overlord; of another religion, or
-    // their open market seen lasting), from what they read of this country taken at the run's start:
-    // a run changes none of it. A run starts past the first place and ends before this country's own
-    // and the end of its tables, and at the first pair that asks for more, which takes the step
-    // below. Gives the index where the run ended, or the count.
+    // The steps of a run of pairs that only set the two values, from its first place: a run starts past
+    // the first place and ends before this country's own and the end of its tables. Gives the index
+    // where the run ended, or the count.
     const auto stepValues = [&](int32_t index) {
         if (index == 0) return index;
         const auto end = static_cast<int32_t>(
             std::min<size_t>(static_cast<size_t>(std::min(index <= own ? own : count, count)), slotCount));
-        const std::unique_ptr<CCountry>* countriesAt = table;
-        const int64_t badboyTerm = basis.badboyTerm;
-        const CCultureGroup* cultureGroup = basis.cultureGroup;
-        const SReligionTerm* religionTerms = basis.religionTerms.data();
-        const size_t religionCount = basis.religionTerms.size();
-        // No border is at peace while this country is at war.
-        const uint8_t* neighbours = m_neighbourFlags.data();
-        const size_t neighbourCount = basis.atWar ? 0 : m_neighbourFlags.size();
-        const CReligion* religion = &GetReligion();
-        const int32_t overlord = m_overlord.GetIndex();
-        const uint64_t sighting = CDiplomacyStatus::GetOpenMarketSighting();
-        for (; index < end; ++index) {
-            CCountry* other = countriesAt[index].get();
-            if (!other || other->m_ownedProvinces.empty()) continue;
-            const auto position = static_cast<size_t>(other->m_tag.GetIndex());
-            if (position != static_cast<size_t>(index)) break;
-            const uint16_t bits = slots[position];
-            if (!CDiplomacyStatus::MirrorsValueOnlyStep(bits) || ownPosition >= other->m_relationSlots.size() ||
-                !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]))
-                break;
-            const CReligion* otherReligion = other->m_religion;
-            if (!otherReligion) break;
-            if (static_cast<int32_t>(position) == overlord || other->m_overlord.GetIndex() == own) break;
-            const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
-            if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) break;
-            SDiplomacyStatusCell& cell = cells[position];
-            if (otherReligion == religion && !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, sighting)) break;
-            const bool bordersAtPeace = position < neighbourCount && neighbours[position] != 0 && !other->m_atWar;
-            const int64_t drift = GetHeldDriftTerms(
-                badboyTerm, CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal} : 0, bordersAtPeace,
-                religionTerms[religionIndex].term, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
-                other->m_prestige, cell.value);
-            const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
-            cell.value = value;
-            other->m_relationCells[ownPosition].value = value;
-        }
-        return index;
+        return index < end ? StepRelationValues(basis, table, index, end) : index;
     };
     for (int32_t index = 0; (index = stepValues(index)) < count; ++index) {
         CCountry* other = table[index].get();

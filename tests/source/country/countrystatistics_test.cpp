@@ -845,7 +845,8 @@ TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMon
 // and two countries that changed places in the database (whose tags then differ from their places);
 // the open markets of one faith opened in the first month and seen lasting in the second. All of the
 // null faith and culture, then of faiths, cultures and tolerances of their own, with prestige and
-// borders on the map (one with a war across it), and one faith outside the database's.
+// borders on the map (one with a war across it), badboy at each of the drift's steps, and one faith
+// outside the database's.
 TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
     struct SReleased {
         ~SReleased() {
@@ -899,20 +900,23 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         if (!faiths) return;
         // Valdoria, Merrow and Kestor of one faith and culture group, Tassen of another faith of the
         // group, Orsk of another group and of a faith the database does not hold; the land on the map,
-        // where Kestor borders Valdoria at peace, and Orsk Tassen, at war.
+        // where Kestor borders Valdoria at peace, and Orsk Tassen, at war; badboy past none, one, two
+        // and all three of the drift's steps.
         struct SFaith {
             CCountry* country;
             const CReligion* religion;
             const char* culture;
             int32_t prestige;
             int32_t province;
+            const char* badboy;
         };
-        for (const SFaith& faith : {SFaith{&valdoria, religions.FindReligion("catholic"), "valdorian", 2'345, 2},
-                                    SFaith{&merrow, religions.FindReligion("catholic"), "kestrish", -1'000, 0},
-                                    SFaith{&kestor, religions.FindReligion("catholic"), "kestrish", 500, 3},
-                                    SFaith{&tassen, religions.FindReligion("protestant"), "valdorian", 40'000, 4},
-                                    SFaith{&orsk, &beyond, "orskan", -7, 1}}) {
+        for (const SFaith& faith : {SFaith{&valdoria, religions.FindReligion("catholic"), "valdorian", 2'345, 2, "12"},
+                                    SFaith{&merrow, religions.FindReligion("catholic"), "kestrish", -1'000, 0, "0"},
+                                    SFaith{&kestor, religions.FindReligion("catholic"), "kestrish", 500, 3, "16"},
+                                    SFaith{&tassen, religions.FindReligion("protestant"), "valdorian", 40'000, 4, "21"},
+                                    SFaith{&orsk, &beyond, "orskan", -7, 1, "10"}}) {
             CCountry& country = *faith.country;
+            ReadFromText(country, std::string("badboy = ") + faith.badboy + "\n");
             country.SetReligion(*faith.religion);
             country.SetPrimaryCulture(*cultures.FindCulture(faith.culture));
             std::vector<CFixedPoint> tolerance;

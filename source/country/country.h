@@ -1357,6 +1357,8 @@ private:
     // Inline in countrymonth.cpp, its only user, where the month's step over every pair makes it in place.
     inline CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
                                                 uint32_t ties, CFixedPoint value) const;
+    // What a set of ties gives the drift, the sum of its ties' terms (countrymonth.cpp, inline there).
+    static inline int64_t GetTiesTerm(uint32_t ties);
     // The drift's sum of terms (the basis's badboy term, the ties', the border at peace, the other's
     // religion, its culture group and its prestige), held within 0.417 either way and kept from rising
     // above a value of 100: the drift but for the bond of a computer-run subject and its overlord

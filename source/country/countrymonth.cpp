@@ -228,9 +228,7 @@ CFixedPoint SteppedValue(CFixedPoint value, CFixedPoint drift) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline int64_t CCountry::GetHeldDriftTerms(int64_t badboyTerm, uint32_t ties, bool bordersAtPeace,
-                                                                  int64_t religionTerm, bool sameCultureGroup,
-                                                                  CFixedPoint prestige, CFixedPoint value) {
+[[gnu::always_inline]] inline int64_t CCountry::GetTiesTerm(uint32_t ties) {
     // What each set of ties gives, the sum of its ties' terms.
     static constexpr std::array<int16_t, 128> TieTerms = [] {
         constexpr std::array<std::pair<uint32_t, int16_t>, 7> terms = {{{TieRoyalMarriage, 250}, {TieDependency, 250},
@@ -244,7 +242,13 @@ CFixedPoint SteppedValue(CFixedPoint value, CFixedPoint drift) {
         return sums;
     }();
     static_assert(TieMilitaryAccess < 128, "every tie has its bit in the table's index");
-    int64_t change = badboyTerm + TieTerms[ties & 127] + religionTerm;
+    return TieTerms[ties & 127];
+}
+
+[[gnu::always_inline]] inline int64_t CCountry::GetHeldDriftTerms(int64_t badboyTerm, uint32_t ties, bool bordersAtPeace,
+                                                                  int64_t religionTerm, bool sameCultureGroup,
+                                                                  CFixedPoint prestige, CFixedPoint value) {
+    int64_t change = badboyTerm + GetTiesTerm(ties) + religionTerm;
     if (bordersAtPeace) change += 50;
     if (sameCultureGroup) change += 10;
     // A tenth of the other's prestige, cut toward 0 (its product with 0.100): a division the compiler
@@ -349,8 +353,10 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
 // the own one with no tie the drift asks of and nothing that may run out; the other's religion set and
 // its term in the basis; not a subject and its overlord; of another religion, or their open market
 // seen lasting), from what they read of this country taken at the run's start: a run changes none of
-// it. Ends at the first pair that asks for more, which the walk steps, and gives its index. A function
-// of its own, called once a run, so that what the run holds of this country stays in registers.
+// it. Ends at the first pair that asks for more, which the walk steps, and gives its index; the walk
+// ends each run before this country's overlord, so that only the other's overlord is asked here. A
+// function of its own, called once a run, so that what the run holds of this country stays in
+// registers.
 int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std::unique_ptr<CCountry>* table,
                                      int32_t index, int32_t end) {
     const int32_t own = m_tag.GetIndex();
@@ -364,7 +370,6 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
     const uint8_t* neighbours = m_neighbourFlags.data();
     const size_t neighbourCount = basis.atWar ? 0 : m_neighbourFlags.size();
     const CReligion* religion = &GetReligion();
-    const int32_t overlord = m_overlord.GetIndex();
     for (; index < end; ++index) {
         CCountry* other = table[index].get();
         if (!other || other->m_ownedProvinces.empty()) continue;
@@ -374,7 +379,7 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
         if (other->m_tag.GetIndex() != index || !CDiplomacyStatus::MirrorsValueOnlyStep(bits) ||
             ownPosition >= other->m_relationSlots.size() ||
             !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) || !otherReligion ||
-            index == overlord || other->m_overlord.GetIndex() == own)
+            other->m_overlord.GetIndex() == own)
             break;
         const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
         if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) break;
@@ -383,9 +388,10 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
             !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, CDiplomacyStatus::GetOpenMarketSighting()))
             break;
         const bool bordersAtPeace = position < neighbourCount && neighbours[position] != 0 && !other->m_atWar;
-        // The basis's badboy term comes with the religion's.
+        // The basis's badboy term comes with the religion's, and the one tie a run may meet, a trade
+        // refusal, is added with them: a term the compiler knows.
         const int64_t drift = GetHeldDriftTerms(
-            0, CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal} : 0, bordersAtPeace,
+            CDiplomacyStatus::MirrorsTradeRefusal(bits) ? GetTiesTerm(TieTradeRefusal) : 0, 0, bordersAtPeace,
             religionTerms[religionIndex].withBadboy, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
             other->m_prestige, cell.value);
         const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
@@ -421,12 +427,14 @@ void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
     };
     takeTables();
     // The steps of a run of pairs that only set the two values, from its first place: a run starts past
-    // the first place and ends before this country's own and the end of its tables. Gives the index
-    // where the run ended, or the count.
+    // the first place and ends before this country's own, before its overlord's (the pair of a subject
+    // and its overlord asks for more) and at the end of its tables. Gives the index where the run
+    // ended, or the count.
     const auto stepValues = [&](int32_t index) {
         if (index == 0) return index;
-        const auto end = static_cast<int32_t>(
-            std::min<size_t>(static_cast<size_t>(std::min(index <= own ? own : count, count)), slotCount));
+        int32_t last = std::min(index <= own ? own : count, count);
+        if (const int32_t overlord = m_overlord.GetIndex(); index <= overlord) last = std::min(last, overlord);
+        const auto end = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(last), slotCount));
         return index < end ? StepRelationValues(basis, table, index, end) : index;
     };
     for (int32_t index = 0; (index = stepValues(index)) < count; ++index) {

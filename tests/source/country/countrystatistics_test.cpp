@@ -839,8 +839,9 @@ TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMon
 }
 
 // The month's walk of a country over the database steps toward every country with land in index
-// order, itself included, as the step toward each one by one: over a vassal and its computer-run
-// overlord, a war, a trade refusal, military access, a casus belli that runs out and one that lasts,
+// order, itself included, as the step toward each one by one: over vassals and their computer-run
+// overlords (one at the first place a run may take, one past places its vassal's walk steps in a
+// run), a war, a trade refusal, military access, a casus belli that runs out and one that lasts,
 // statuses whose changed mark was taken and ones left marked, a country without land (passed over),
 // and two countries that changed places in the database (whose tags then differ from their places);
 // the open markets of one faith opened in the first month and seen lasting in the second. All of the
@@ -886,6 +887,10 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
             }
         }
         AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag());
+        // An overlord past places its vassal's walk steps in a run; the vassal's status toward it reset
+        // once the subjects were told of the tie (Kestor takes Tassen for its overlord still, with no tie
+        // in its status).
+        AddRelation(KEYWORD_VASSAL, tassen.GetTag(), kestor.GetTag());
         for (auto [first, second] : {std::pair{&tassen, &orsk}, std::pair{&orsk, &tassen}})
             first->GetRelation(second->GetTag()).SetWar(war);
         merrow.GetRelation(tassen.GetTag()).SetTradeRefusal(true);
@@ -897,6 +902,8 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
             country->UpdateSubjectStatus();
             country->UpdateWarStatus();
         }
+        kestor.GetRelation(tassen.GetTag()).Reset();
+        ASSERT_EQ(kestor.GetOverlord(), tassen.GetTag());
         if (!faiths) return;
         // Valdoria, Merrow and Kestor of one faith and culture group, Tassen of another faith of the
         // group, Orsk of another group and of a faith the database does not hold; the land on the map,
@@ -930,6 +937,7 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         for (CCountry* country : countries) country->UpdateProvinceStatistics();
         ASSERT_TRUE(kestor.IsNeighbour(valdoria.GetTag().GetIndex()));
         ASSERT_TRUE(orsk.IsNeighbour(tassen.GetTag().GetIndex()));
+        ASSERT_EQ(kestor.GetOverlord(), tassen.GetTag());
     };
     // Before each month, the changed marks of half the statuses taken (another half each month).
     const auto takeMarks = [&](int32_t month) {

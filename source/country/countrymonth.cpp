@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -366,38 +367,46 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
     const CCultureGroup* cultureGroup = basis.cultureGroup;
     const SReligionTerm* religionTerms = basis.religionTerms.data();
     const size_t religionCount = basis.religionTerms.size();
-    // No border is at peace while this country is at war.
     const uint8_t* neighbours = m_neighbourFlags.data();
-    const size_t neighbourCount = basis.atWar ? 0 : m_neighbourFlags.size();
     const CReligion* religion = &GetReligion();
-    for (; index < end; ++index) {
-        CCountry* other = table[index].get();
-        if (!other || other->m_ownedProvinces.empty()) continue;
-        const auto position = static_cast<size_t>(index);
-        const uint16_t bits = slots[position];
-        const CReligion* otherReligion = other->m_religion;
-        if (other->m_tag.GetIndex() != index || !CDiplomacyStatus::MirrorsValueOnlyStep(bits) ||
-            ownPosition >= other->m_relationSlots.size() ||
-            !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) || !otherReligion ||
-            other->m_overlord.GetIndex() == own)
-            break;
-        const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
-        if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) break;
-        SDiplomacyStatusCell& cell = cells[position];
-        if (otherReligion == religion &&
-            !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, CDiplomacyStatus::GetOpenMarketSighting()))
-            break;
-        const bool bordersAtPeace = position < neighbourCount && neighbours[position] != 0 && !other->m_atWar;
-        // The basis's badboy term comes with the religion's, and the one tie a run may meet, a trade
-        // refusal, is added with them: a term the compiler knows.
-        const int64_t drift = GetHeldDriftTerms(
-            CDiplomacyStatus::MirrorsTradeRefusal(bits) ? GetTiesTerm(TieTradeRefusal) : 0, 0, bordersAtPeace,
-            religionTerms[religionIndex].withBadboy, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
-            other->m_prestige, cell.value);
-        const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
-        cell.value = value;
-        other->m_relationCells[ownPosition].value = value;
-    }
+    // The steps up to a place: first those the table of neighbours reaches, then, with no border, the
+    // rest (no border is at peace while this country is at war either). False where a pair asks for
+    // more.
+    const auto stepTo = [&](auto bordersKnown, int32_t to) {
+        for (; index < to; ++index) {
+            CCountry* other = table[index].get();
+            if (!other || other->m_ownedProvinces.empty()) continue;
+            const auto position = static_cast<size_t>(index);
+            const uint16_t bits = slots[position];
+            const CReligion* otherReligion = other->m_religion;
+            if (other->m_tag.GetIndex() != index || !CDiplomacyStatus::MirrorsValueOnlyStep(bits) ||
+                ownPosition >= other->m_relationSlots.size() ||
+                !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) || !otherReligion ||
+                other->m_overlord.GetIndex() == own)
+                return false;
+            const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
+            if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) return false;
+            SDiplomacyStatusCell& cell = cells[position];
+            if (otherReligion == religion &&
+                !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, CDiplomacyStatus::GetOpenMarketSighting()))
+                return false;
+            const bool bordersAtPeace = bordersKnown && neighbours[position] != 0 && !other->m_atWar;
+            // The basis's badboy term comes with the religion's, and the one tie a run may meet, a trade
+            // refusal, is added with them: a term the compiler knows.
+            const int64_t drift = GetHeldDriftTerms(
+                CDiplomacyStatus::MirrorsTradeRefusal(bits) ? GetTiesTerm(TieTradeRefusal) : 0, 0, bordersAtPeace,
+                religionTerms[religionIndex].withBadboy, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
+                other->m_prestige, cell.value);
+            const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
+            cell.value = value;
+            other->m_relationCells[ownPosition].value = value;
+        }
+        return true;
+    };
+    const size_t neighbourCount = basis.atWar ? 0 : m_neighbourFlags.size();
+    const auto bordersEnd = static_cast<int32_t>(std::clamp<size_t>(neighbourCount, static_cast<size_t>(index),
+                                                                     static_cast<size_t>(end)));
+    if (stepTo(std::true_type{}, bordersEnd)) stepTo(std::false_type{}, end);
     return index;
 }
 

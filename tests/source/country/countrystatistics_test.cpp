@@ -846,8 +846,8 @@ TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMon
 // and two countries that changed places in the database (whose tags then differ from their places);
 // the open markets of one faith opened in the first month and seen lasting in the second. All of the
 // null faith and culture, then of faiths, cultures and tolerances of their own, with prestige and
-// borders on the map (one with a war across it), badboy at each of the drift's steps, and one faith
-// outside the database's.
+// borders on the map (one with a war across it, one between a country at war and one at peace),
+// badboy at each of the drift's steps, and one faith outside the database's.
 TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
     struct SReleased {
         ~SReleased() {
@@ -873,6 +873,7 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
     const std::vector<CCountry*> countries = {&valdoria, &merrow, &tassen, &landless, &orsk, &kestor};
     const auto war = std::make_shared<CWar>();
     bool faiths = false;
+    bool borderAtWar = false;
     const auto setUp = [&] {
         RemoveAllRelations();
         GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
@@ -893,6 +894,13 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         AddRelation(KEYWORD_VASSAL, tassen.GetTag(), kestor.GetTag());
         for (auto [first, second] : {std::pair{&tassen, &orsk}, std::pair{&orsk, &tassen}})
             first->GetRelation(second->GetTag()).SetWar(war);
+        // Kestor at war with Merrow: its border with Valdoria is at peace for neither; their open market
+        // opened before the first month, so that the walks step their pair in a run.
+        if (borderAtWar) {
+            for (auto [first, second] : {std::pair{&kestor, &merrow}, std::pair{&merrow, &kestor}})
+                first->GetRelation(second->GetTag()).SetWar(war);
+            AddRelation(KEYWORD_OPEN_MARKET, kestor.GetTag(), valdoria.GetTag());
+        }
         merrow.GetRelation(tassen.GetTag()).SetTradeRefusal(true);
         orsk.GetRelation(valdoria.GetTag()).SetMilitaryAccess(true);
         valdoria.AddCasusBelli(tassen.GetTag());
@@ -904,6 +912,7 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         }
         kestor.GetRelation(tassen.GetTag()).Reset();
         ASSERT_EQ(kestor.GetOverlord(), tassen.GetTag());
+        ASSERT_EQ(kestor.IsAtWar(), borderAtWar);
         if (!faiths) return;
         // Valdoria, Merrow and Kestor of one faith and culture group, Tassen of another faith of the
         // group, Orsk of another group and of a faith the database does not hold; the land on the map,
@@ -917,9 +926,9 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
             int32_t province;
             const char* badboy;
         };
-        for (const SFaith& faith : {SFaith{&valdoria, religions.FindReligion("catholic"), "valdorian", 2'345, 2, "12"},
+        for (const SFaith& faith : {SFaith{&valdoria, religions.FindReligion("catholic"), "valdorian", 2'345, 2, "16"},
                                     SFaith{&merrow, religions.FindReligion("catholic"), "kestrish", -1'000, 0, "0"},
-                                    SFaith{&kestor, religions.FindReligion("catholic"), "kestrish", 500, 3, "16"},
+                                    SFaith{&kestor, religions.FindReligion("catholic"), "kestrish", 500, 3, "12"},
                                     SFaith{&tassen, religions.FindReligion("protestant"), "valdorian", 40'000, 4, "21"},
                                     SFaith{&orsk, &beyond, "orskan", -7, 1, "10"}}) {
             CCountry& country = *faith.country;
@@ -950,10 +959,18 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
         setUp();
         return StepTwoMonths(countries, walked, takeMarks);
     };
-    for (const auto& [swapped, given] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
-        const std::string what = std::string(swapped ? "two countries swapped" : "in place") + (given ? ", of their faiths" : "");
+    struct SCase {
+        bool swapped;
+        bool given;
+        bool borderAtWar;
+    };
+    for (const auto& [swapped, given, atWar] : {SCase{false, false, false}, SCase{true, false, false},
+                                                SCase{true, true, false}, SCase{true, true, true}}) {
+        const std::string what = std::string(swapped ? "two countries swapped" : "in place") + (given ? ", of their faiths" : "") +
+                                 (atWar ? ", Kestor at war" : "");
         if (swapped && !given) database.SwapCountries(merrow.GetTag().GetIndex(), orsk.GetTag().GetIndex());
         faiths = given;
+        borderAtWar = atWar;
         const SMonthsAfter expected = play(false);
         ASSERT_GT(expected.openMarkets, 0) << what;
         for (const auto& [how, walked] : {std::pair{"walked", true}, std::pair{"one by one again", false}}) {

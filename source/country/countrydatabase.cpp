@@ -79,6 +79,7 @@ CCountryDatabase& CCountryDatabase::Make() {
 }
 
 void CCountryDatabase::Release() {
+    country_detail::g_countryTable = {};
     s_database.reset();
     g_countryNames.clear();
     g_countryAdjectives.clear();
@@ -88,11 +89,21 @@ CCountryDatabase::CCountryDatabase() {
     Clear();
 }
 
+CCountryDatabase::~CCountryDatabase() {
+    country_detail::g_countryTable = {};
+}
+
 void CCountryDatabase::Clear() {
+    country_detail::g_countryTable = {};
     m_countries.clear();
     for (auto& bucket : m_buckets) bucket.clear();
     m_countries.push_back(std::make_unique<CCountry>(CCountryTag()));
     m_buckets[static_cast<size_t>(BucketOf("XXX"))].push_back(CCountryTag("XXX", 0));
+    PublishTable();
+}
+
+void CCountryDatabase::PublishTable() const {
+    country_detail::g_countryTable = {m_countries.data(), GetCount()};
 }
 
 int32_t CCountryDatabase::BucketOf(const std::string& code) {
@@ -103,8 +114,10 @@ int32_t CCountryDatabase::BucketOf(const std::string& code) {
 
 CCountryTag CCountryDatabase::AddCountry(const std::string& code) {
     const CCountryTag tag(NormalisedCode(code), GetCount());
+    country_detail::g_countryTable = {};
     m_countries.push_back(std::make_unique<CCountry>(tag));
     m_buckets[static_cast<size_t>(BucketOf(code))].push_back(tag);
+    PublishTable();
     return tag;
 }
 

@@ -35,6 +35,8 @@ public:
     // Deletes the database with its countries and empties the country name tables; the next
     // GetInstance makes a new one.
     static void Release();
+    // The tags' table of the countries goes with the database.
+    ~CCountryDatabase();
 
     // Appends a country with the next index and returns its tag.
     CCountryTag AddCountry(const std::string& code);
@@ -81,6 +83,8 @@ private:
     // Reads the value of the current entry into the country: its block, or the country file it names.
     void ReadCountryDefinition(CReader& reader, CCountry& country);
     void LogCountries() const;
+    // Makes the countries the table that CCountryTag::GetCountry reads (after every change of them).
+    void PublishTable() const;
 
     // The database made and not yet released.
     static std::unique_ptr<CCountryDatabase> s_database;

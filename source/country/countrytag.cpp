@@ -16,8 +16,10 @@ CCountryTag::CCountryTag(const std::string& code, int32_t index) : m_index(index
         if (std::strncmp(m_code, special.code, 3) == 0) m_kind = special.kind;
 }
 
-CCountry* CCountryTag::GetCountry() const {
-    return CCountryDatabase::GetInstance().GetCountry(m_index);
+country_detail::SCountryTable country_detail::g_countryTable;
+
+CCountry* country_detail::CountryOutsideTable(int32_t index) {
+    return CCountryDatabase::GetInstance().GetCountry(index);
 }
 
 std::string CCountryTag::GetName() const {

@@ -5,9 +5,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CCountry;
+
+namespace country_detail {
+// The country database's countries as the tags read them: the database publishes its table and its
+// length whenever it makes or lets go of countries (an empty table while it is changing or gone).
+struct SCountryTable {
+    const std::unique_ptr<CCountry>* countries = nullptr;
+    int32_t count = 0;
+};
+extern SCountryTable g_countryTable;
+// The country at an index the published table does not hold: the database's own answer, which makes
+// the database when there is none yet.
+CCountry* CountryOutsideTable(int32_t index);
+}  // namespace country_detail
 
 class CCountryTag {
 public:
@@ -32,8 +46,14 @@ public:
     // The letters in place, ended by a zero byte: compared without a copy.
     const char* GetLetters() const { return m_code; }
     int32_t GetIndex() const { return m_index; }
-    // The country at the tag's index in the country database; null when there is none.
-    CCountry* GetCountry() const;
+    // The country at the tag's index in the country database; null when there is none. Read from the
+    // published table in place: the game asks it in nearly every loop over provinces or countries.
+    CCountry* GetCountry() const {
+        const country_detail::SCountryTable& table = country_detail::g_countryTable;
+        if (m_index >= 0 && m_index < table.count) [[likely]]
+            return table.countries[static_cast<size_t>(m_index)].get();
+        return country_detail::CountryOutsideTable(m_index);
+    }
     // The localised name and adjective that the countries list stored for the letters; "" for letters
     // never loaded.
     std::string GetName() const;

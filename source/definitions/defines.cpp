@@ -53,8 +53,6 @@ private:
     size_t m_position = 0;
     size_t m_appendLimit = 0;
 };
-
-std::unique_ptr<CDefines> g_defines;
 }  // namespace
 
 CDefines::CDefines()
@@ -73,33 +71,15 @@ CDefines::CDefines()
     assert(m_diplomacy.size() == DiplomacyCount && m_country.size() == CountryCount);
 }
 
-CDefines& CDefines::GetInstance() {
-    if (!g_defines) g_defines = std::make_unique<CDefines>();
-    return *g_defines;
+std::unique_ptr<CDefines> CDefines::s_instance;
+
+CDefines& CDefines::Make() {
+    if (!s_instance) s_instance = std::make_unique<CDefines>();
+    return *s_instance;
 }
 
 void CDefines::Release() {
-    g_defines.reset();
-}
-
-CFixedPoint CDefines::GetEconomy(int32_t index) const {
-    assert(index >= 0 && index < EconomyCount);
-    return m_economy[static_cast<size_t>(index)];
-}
-
-CFixedPoint CDefines::GetMilitary(int32_t index) const {
-    assert(index >= 0 && index < MilitaryCount);
-    return m_military[static_cast<size_t>(index)];
-}
-
-CFixedPoint CDefines::GetDiplomacy(int32_t index) const {
-    assert(index >= 0 && index < DiplomacyCount);
-    return m_diplomacy[static_cast<size_t>(index)];
-}
-
-CFixedPoint CDefines::GetCountry(int32_t index) const {
-    assert(index >= 0 && index < CountryCount);
-    return m_country[static_cast<size_t>(index)];
+    s_instance.reset();
 }
 
 bool CDefines::Load(const std::string& path) {

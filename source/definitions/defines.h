@@ -4,7 +4,9 @@
 // a block of bare numbers in index order. The index order is therefore part of the data format.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,30 @@ public:
     // Every value at its default.
     CDefines();
 
-    // The one instance, built with the defaults on first use; read-only once loaded.
-    static CDefines& GetInstance();
+    // The one instance, built with the defaults on first use; read-only once loaded. Inline, as are
+    // the values: the monthly pass asks them in its loops over the countries and provinces.
+    static CDefines& GetInstance() { return s_instance ? *s_instance : Make(); }
     // Takes the instance out of its holder and deletes it; the next GetInstance makes a new one with
     // the defaults.
     static void Release();
 
-    // The value at a constant, valid index of the section.
-    CFixedPoint GetEconomy(int32_t index) const;
-    CFixedPoint GetMilitary(int32_t index) const;
-    CFixedPoint GetDiplomacy(int32_t index) const;
-    CFixedPoint GetCountry(int32_t index) const;
+    // The value at a constant, valid index of the section (each section keeps its count of values).
+    CFixedPoint GetEconomy(int32_t index) const {
+        assert(index >= 0 && index < EconomyCount);
+        return m_economy[static_cast<size_t>(index)];
+    }
+    CFixedPoint GetMilitary(int32_t index) const {
+        assert(index >= 0 && index < MilitaryCount);
+        return m_military[static_cast<size_t>(index)];
+    }
+    CFixedPoint GetDiplomacy(int32_t index) const {
+        assert(index >= 0 && index < DiplomacyCount);
+        return m_diplomacy[static_cast<size_t>(index)];
+    }
+    CFixedPoint GetCountry(int32_t index) const {
+        assert(index >= 0 && index < CountryCount);
+        return m_country[static_cast<size_t>(index)];
+    }
 
     // Reads the file (a Windows-style path) over the values held now. A file that cannot be opened
     // is logged and changes nothing; returns false then.
@@ -43,6 +58,11 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
+    // Makes the instance when there is none; the one there is.
+    static CDefines& Make();
+
+    // The instance made and not yet released.
+    static std::unique_ptr<CDefines> s_instance;
     std::vector<CFixedPoint> m_economy;
     std::vector<CFixedPoint> m_military;
     std::vector<CFixedPoint> m_diplomacy;

@@ -69,16 +69,6 @@ CGameState::~CGameState() {
     m_previousWars.RemoveAll();
 }
 
-CProvince* CGameState::GetProvince(int32_t id) const {
-    CMap* map = GetMap();
-    return map ? map->GetProvince(id) : nullptr;
-}
-
-int32_t CGameState::GetProvinceCount() const {
-    const CMap* map = GetMap();
-    return map ? map->GetProvinceCount() : 0;
-}
-
 bool CCurrentGameState::IsWarNameUsed(const std::string& name) const {
     for (const CList<CWar*>* wars : {&m_activeWars, &m_previousWars})
         for (const CWar* war : *wars)

@@ -26,6 +26,8 @@
 #include "gamestate/gameplaysettings.h"
 #include "gamestate/graphstatistics.h"
 #include "gamestate/provincedaywatch.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "military/leader.h"
 #include "persist/persistent.h"
 #include "persist/records.h"
@@ -90,10 +92,17 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
 
     // The province of the id (from the map, which owns the provinces and numbers them by id);
-    // province 0 for an id outside the provinces, none while there is no map.
-    virtual CProvince* GetProvince(int32_t id) const;
+    // province 0 for an id outside the provinces, none while there is no map. Inline: the passes ask
+    // it for every province they walk.
+    CProvince* GetProvince(int32_t id) const {
+        const CMap* map = GetMap();
+        return map ? map->GetProvince(id) : nullptr;
+    }
     // The number of provinces: it bounds the province loops and sizes the tables of the searches.
-    virtual int32_t GetProvinceCount() const;
+    int32_t GetProvinceCount() const {
+        const CMap* map = GetMap();
+        return map ? map->GetProvinceCount() : 0;
+    }
     // The country at the tag's index; none for an index outside the registry.
     CCountry* GetCountry(const CCountryTag& tag) const {
         const int32_t index = tag.GetIndex();

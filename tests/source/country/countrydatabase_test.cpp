@@ -1,8 +1,8 @@
 // The country database: the countries list (the first entry exempt from the definition checks, a
 // duplicate tag logged and passed over, inline blocks, country files inside the common folder only and
 // taken from the mod as its mode says), the colours file (keys in any order, bad entries spoiling
-// nothing else), the name tables, the lookup by letters, swapping, and a release after which a second
-// load builds the same countries.
+// nothing else), the name tables, the lookup by letters, swapping, a release after which a second
+// load builds the same countries, and the tags' look-up of their country through every change.
 #include "country/countrydatabase.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +230,40 @@ TEST_F(CountryDatabase, SwapsTwoCountriesAndLeavesTheTagsAlone) {
     // An index outside the database changes nothing.
     database.SwapCountries(valdoria.GetIndex(), 99);
     EXPECT_EQ(database.GetCountry(valdoria.GetIndex())->GetTag().GetCode(), "MER");
+}
+
+TEST_F(CountryDatabase, TagsFindTheDatabasesCountryThroughEveryChange) {
+    // The tag reads a table the database publishes: after each change it gives what the database
+    // gives for the index, a country of that index or none, for indices inside and outside.
+    const auto expectTagsAgree = [](const char* step) {
+        const CCountryDatabase& database = CCountryDatabase::GetInstance();
+        for (int32_t index : {-1, 0, 1, 2, database.GetCount() - 1, database.GetCount(), database.GetCount() + 5, 1 << 30}) {
+            const CCountry* fromTag = CCountryTag("QQQ", index).GetCountry();
+            const CCountry* fromDatabase = database.GetCountry(index);
+            EXPECT_EQ(fromTag, fromDatabase) << step << " index " << index;
+            if (fromTag && fromDatabase) EXPECT_EQ(fromTag->GetTag().GetCode(), fromDatabase->GetTag().GetCode()) << step;
+        }
+    };
+    // With no database, the tag of index 0 makes one and finds its null country.
+    CCountryDatabase::Release();
+    const CCountry* null = CCountryTag().GetCountry();
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(null->GetTag().GetIndex(), 0);
+    expectTagsAgree("made");
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    // Enough countries that the database's table moves as it grows.
+    for (int32_t i = 0; i < 40; ++i) database.AddCountry(std::string(1, static_cast<char>('A' + i % 26)) + "Q" + std::to_string(i % 10));
+    expectTagsAgree("grown");
+    database.SwapCountries(1, 2);
+    expectTagsAgree("swapped");
+    database.Clear();
+    expectTagsAgree("cleared");
+    Load();
+    expectTagsAgree("loaded");
+    EXPECT_EQ(CCountryDatabase::GetInstance().FindTag("VAL").GetCountry()->GetTag().GetCode(), "VAL");
+    CCountryDatabase::Release();
+    expectTagsAgree("released and made again");
+    EXPECT_EQ(CCountryTag("VAL", 2).GetCountry(), nullptr);
 }
 
 }  // namespace

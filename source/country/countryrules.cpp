@@ -40,6 +40,29 @@ constexpr int32_t DEFINE_CORE_GAIN_YEARS = 8;
 constexpr int32_t SettingLeaders = 2;
 constexpr int32_t HistoricalLeaders = 1;
 
+// A list for one walk of a monthly step, in a buffer of the thread that keeps its room: every country
+// copies or gathers such lists each month. Taken out of the buffer while in use, so that a list made
+// within the walk starts a buffer of its own.
+template <typename T>
+class CStepList {
+public:
+    CStepList() : m_items(std::move(Spare())) { m_items.clear(); }
+    // A copy of the list, for a walk that may change the list itself.
+    explicit CStepList(const std::vector<T>& list) : CStepList() { m_items.assign(list.begin(), list.end()); }
+    ~CStepList() { Spare() = std::move(m_items); }
+    CStepList(const CStepList&) = delete;
+    CStepList& operator=(const CStepList&) = delete;
+
+    std::vector<T>& Items() { return m_items; }
+
+private:
+    static std::vector<T>& Spare() {
+        static thread_local std::vector<T> spare;
+        return spare;
+    }
+    std::vector<T> m_items;
+};
+
 // The date plus the define's whole years (365 days each, the define's fraction dropped); the date
 // itself for a span of 0 or less and the last representable day beyond the calendar.
 CZAMDate AddYears(CZAMDate date, int32_t defineIndex) {
@@ -155,8 +178,9 @@ void CCountry::UpdateAcceptedCultures(bool check) {
     // The date is written only in the check's log lines.
     const auto today = [&state] { return state.GetCurrentDate().ToString(); };
 
-    const std::vector<const CCulture*> accepted = m_acceptedCultures;
-    for (const CCulture* culture : accepted) {
+    // The accepted cultures are walked as a copy (a loss changes them), then the cultures of the cores.
+    CStepList<const CCulture*> walked(m_acceptedCultures);
+    for (const CCulture* culture : walked.Items()) {
         if (GetCultureCoreShare(*culture) >= defines.GetCountry(DEFINE_CULTURE_LOSS_SHARE)) continue;
         if (check) {
             LOG(LOG_ERROR) << today() << " : Accepted culture given, even if not enough cores to support it : "
@@ -170,7 +194,8 @@ void CCountry::UpdateAcceptedCultures(bool check) {
         }
     }
 
-    std::vector<const CCulture*> cultures;
+    std::vector<const CCulture*>& cultures = walked.Items();
+    cultures.clear();
     for (int32_t id : m_ownedProvinces) {
         const CProvince* province = id > 0 && id < state.GetProvinceCount() ? state.GetProvince(id) : nullptr;
         if (!province || !province->IsCore(m_tag)) continue;
@@ -203,8 +228,9 @@ void CCountry::UpdateCores(bool check) {
         return id > 0 && id < state.GetProvinceCount() ? state.GetProvince(id) : nullptr;
     };
 
-    const std::vector<int32_t> owned = m_ownedProvinces;
-    for (int32_t id : owned) {
+    // The lists walked are copies: a core gained or lost changes the country's list of cores.
+    CStepList<int32_t> walked(m_ownedProvinces);
+    for (int32_t id : walked.Items()) {
         CProvince* province = provinceOf(id);
         if (!province || province->IsCore(m_tag) || !province->IsCity()) continue;
         const CZAMDate ownedSince = province->GetLastOwnerChangeDate(m_tag);
@@ -219,8 +245,8 @@ void CCountry::UpdateCores(bool check) {
         province->AddCore(m_tag, true);
     }
 
-    const std::vector<int32_t> cores = m_coreProvinces;
-    for (int32_t id : cores) {
+    walked.Items().assign(m_coreProvinces.begin(), m_coreProvinces.end());
+    for (int32_t id : walked.Items()) {
         CProvince* province = provinceOf(id);
         if (!province) continue;
         const CCountryTag owner = province->GetOwner();

@@ -237,11 +237,14 @@ TEST_F(CountryDatabase, TagsFindTheDatabasesCountryThroughEveryChange) {
     // gives for the index, a country of that index or none, for indices inside and outside.
     const auto expectTagsAgree = [](const char* step) {
         const CCountryDatabase& database = CCountryDatabase::GetInstance();
-        for (int32_t index : {-1, 0, 1, 2, database.GetCount() - 1, database.GetCount(), database.GetCount() + 5, 1 << 30}) {
+        const int32_t count = database.GetCount();
+        for (int32_t index : {-1, 0, 1, 2, count - 1, count, count + 5, 1 << 30}) {
             const CCountry* fromTag = CCountryTag("QQQ", index).GetCountry();
             const CCountry* fromDatabase = database.GetCountry(index);
             EXPECT_EQ(fromTag, fromDatabase) << step << " index " << index;
-            if (fromTag && fromDatabase) EXPECT_EQ(fromTag->GetTag().GetCode(), fromDatabase->GetTag().GetCode()) << step;
+            if (fromTag && fromDatabase) {
+                EXPECT_EQ(fromTag->GetTag().GetCode(), fromDatabase->GetTag().GetCode()) << step;
+            }
         }
     };
     // With no database, the tag of index 0 makes one and finds its null country.
@@ -252,7 +255,8 @@ TEST_F(CountryDatabase, TagsFindTheDatabasesCountryThroughEveryChange) {
     expectTagsAgree("made");
     CCountryDatabase& database = CCountryDatabase::GetInstance();
     // Enough countries that the database's table moves as it grows.
-    for (int32_t i = 0; i < 40; ++i) database.AddCountry(std::string(1, static_cast<char>('A' + i % 26)) + "Q" + std::to_string(i % 10));
+    for (int32_t i = 0; i < 40; ++i)
+        database.AddCountry(std::string(1, static_cast<char>('A' + i % 26)) + "Q" + std::to_string(i % 10));
     expectTagsAgree("grown");
     database.SwapCountries(1, 2);
     expectTagsAgree("swapped");

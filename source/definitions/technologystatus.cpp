@@ -57,11 +57,6 @@ CTechnologyStatus::CTechnologyStatus(CCountry& country)
     CNeighbourBonusTable::NoteInputsChanged();
 }
 
-int32_t CTechnologyStatus::EntryOf(const CTechnologyTable& table) const {
-    const int32_t index = table.GetIndex();
-    return index >= 0 && static_cast<size_t>(index) < m_levels.size() ? index : -1;
-}
-
 int32_t CTechnologyStatus::ClampLevel(const CTechnologyTable& table, int32_t level) {
     const int32_t last = std::max(table.GetLevelCount() - 1, 0);
     const int32_t clamped = std::clamp(level, 0, last);
@@ -111,11 +106,6 @@ void CTechnologyStatus::HandleToken(CReader& reader, int32_t) {
     m_investments[static_cast<size_t>(table->GetIndex())] = CFixedPoint::FromRaw(raw);
 }
 
-int32_t CTechnologyStatus::GetTableEntry(const CTechnologyTable& table) const {
-    const int32_t entry = EntryOf(table);
-    return entry < 0 ? 0 : m_levels[static_cast<size_t>(entry)];
-}
-
 void CTechnologyStatus::SetLevel(const CTechnologyTable& table, int32_t level, bool record) {
     const int32_t entry = EntryOf(table);
     if (entry < 0) return;
@@ -136,10 +126,6 @@ CFixedPoint CTechnologyStatus::GetInvestment(const CTechnologyTable& table) cons
 void CTechnologyStatus::SetInvestment(const CTechnologyTable& table, CFixedPoint investment) {
     const int32_t entry = EntryOf(table);
     if (entry >= 0) m_investments[static_cast<size_t>(entry)] = investment;
-}
-
-bool CTechnologyStatus::IsAtMaxLevel(const CTechnologyTable& table) const {
-    return GetTableEntry(table) >= table.GetLevelCount() - 1;
 }
 
 int32_t CTechnologyStatus::GetYearsAhead(const CTechnologyTable& table, int32_t level) const {

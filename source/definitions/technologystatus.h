@@ -30,8 +30,12 @@ public:
     // A table's name = { level investment }; any other key is passed over with its value.
     void HandleToken(CReader& reader, int32_t kind) override;
 
-    // The level of the table (0 for a table the status has no entry for).
-    int32_t GetTableEntry(const CTechnologyTable& table) const;
+    // The level of the table (0 for a table the status has no entry for). Inline, as is the test of
+    // the last level: the month's investments and rebuilds ask them for every table of every country.
+    int32_t GetTableEntry(const CTechnologyTable& table) const {
+        const int32_t entry = EntryOf(table);
+        return entry < 0 ? 0 : m_levels[static_cast<size_t>(entry)];
+    }
     // Sets the level, clamped to the table's levels (logged when it had to be); with record, the
     // change is also written into the country's history at today's date. The record is not
     // recomputed.
@@ -39,7 +43,7 @@ public:
     CFixedPoint GetInvestment(const CTechnologyTable& table) const;
     void SetInvestment(const CTechnologyTable& table, CFixedPoint investment);
     // True at the table's last level (and for a table without levels).
-    bool IsAtMaxLevel(const CTechnologyTable& table) const;
+    bool IsAtMaxLevel(const CTechnologyTable& table) const { return GetTableEntry(table) >= table.GetLevelCount() - 1; }
     // The average year of level n of the table minus the current year (0 for no such level).
     int32_t GetYearsAhead(const CTechnologyTable& table, int32_t level) const;
     // The factor of the country's size: 0.500 up to 1 city, rising to 1.000 at 8 cities, then
@@ -59,7 +63,10 @@ public:
 
 private:
     // The entry of the table in the vectors; -1 when the status has none.
-    int32_t EntryOf(const CTechnologyTable& table) const;
+    int32_t EntryOf(const CTechnologyTable& table) const {
+        const int32_t index = table.GetIndex();
+        return index >= 0 && static_cast<size_t>(index) < m_levels.size() ? index : -1;
+    }
     // The level clamped to the table's levels, logged when it had to be.
     static int32_t ClampLevel(const CTechnologyTable& table, int32_t level);
 

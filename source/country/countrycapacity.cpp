@@ -177,12 +177,9 @@ int32_t CCountry::GetNumIdeas() const {
 }
 
 CFixedPoint CCountry::GetTaxBase() const {
-    // Asked for every force limit: the provinces asked of the map directly, once for the walk.
-    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
-    const int32_t count = map ? map->GetProvinceCount() : 0;
     CFixedPoint base;
     for (int32_t id : m_controlledProvinces) {
-        const CProvince* province = id > 0 && id < count ? map->GetProvince(id) : nullptr;
+        const CProvince* province = ProvinceOf(id);
         if (province && province->GetOwner() == m_tag)
             base += province->GetBaseTax() + province->GetModifier().GetValue(MODIFIER_TAX_INCOME);
     }
@@ -297,20 +294,16 @@ CFixedPoint StrengthOfCategories(const std::vector<std::unique_ptr<CUnit>>& unit
     return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 }
 
-// The strength of the sub-units of each category; a mercenary's counts `mercenaryFactor` times. When
-// asked, `landStrength` is GetTotalLandStrength's answer, the plain strength of categories 0..2.
+// The strength of the sub-units of each category; a mercenary's counts `mercenaryFactor` times.
 std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vector<std::unique_ptr<CUnit>>& units,
-                                                                 CFixedPoint mercenaryFactor,
-                                                                 CFixedPoint* landStrength = nullptr) {
+                                                                 CFixedPoint mercenaryFactor) {
     std::array<CFixedPoint, SubUnitCategoryCount> sums{};
     // A whole factor k multiplies each mercenary's strength exactly: the sum over the sub-units is then
     // the units' kept sums with k - 1 times their mercenaries' added, all wrapping at 32 bits as the
-    // walk's sums do (and the kept sums of the land categories, wrapping alike, are the land strength).
-    // A unit's record is asked for two units ahead.
+    // walk's sums do. A unit's record is asked for two units ahead.
     if (mercenaryFactor.GetRaw() % 1000 == 0) {
         const auto extra = static_cast<uint32_t>(mercenaryFactor.GetRaw() / 1000 - 1);
         std::array<uint32_t, SubUnitCategoryCount> raw{};
-        uint32_t land = 0;
         const size_t count = units.size();
         for (size_t at = 0; at < count; ++at) {
             if (at + 2 < count) units[at + 2]->PrefetchStrengths();
@@ -319,14 +312,11 @@ std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vect
             for (size_t category = 0; category < raw.size(); ++category)
                 raw[category] += static_cast<uint32_t>(kept[category].GetRaw()) +
                                  extra * static_cast<uint32_t>(mercenaries[category].GetRaw());
-            for (size_t category = 0; category < 3; ++category) land += static_cast<uint32_t>(kept[category].GetRaw());
         }
         for (size_t category = 0; category < sums.size(); ++category)
             sums[category] = CFixedPoint::FromRaw(static_cast<int32_t>(raw[category]));
-        if (landStrength) *landStrength = CFixedPoint::FromRaw(static_cast<int32_t>(land));
         return sums;
     }
-    if (landStrength) *landStrength = StrengthOfCategories(units, 0, 3);
     // The units and their lists of sub-units lie apart in memory, where the processor cannot guess the
     // next one: a unit's record is asked for two units ahead and its first sub-unit one unit ahead.
     const size_t count = units.size();
@@ -359,40 +349,28 @@ CFixedPoint CCountry::GetTotalNavalStrength() const {
     return StrengthOfCategories(m_units, 3, SubUnitCategoryCount);
 }
 
-namespace {
-
-// The upkeep of the categories first..end-1: each one's unit cost times its strength, times the
-// economy define's twelfth.
-CFixedPoint UpkeepOf(const CCountry& country, const std::array<CFixedPoint, SubUnitCategoryCount>& sums,
-                     int32_t define, int32_t first, int32_t end) {
-    CFixedPoint factor;
-    CDefines::GetInstance().GetEconomy(define).Divide(12'000, factor);
-    CFixedPoint upkeep;
-    for (int32_t category = first; category < end; ++category) {
-        CFixedPoint cost;
-        country.GetUnitCost(cost, category, false);
-        upkeep += Times(Times(cost, sums[static_cast<size_t>(category)]), factor);
-    }
-    return upkeep;
-}
-
-// The strength of the naval categories from the sums by category, wrapping at 32 bits as
-// GetTotalNavalStrength's walk does.
-CFixedPoint NavalStrengthOf(const std::array<CFixedPoint, SubUnitCategoryCount>& sums) {
-    uint32_t raw = 0;
-    for (size_t category = 3; category < sums.size(); ++category) raw += static_cast<uint32_t>(sums[category].GetRaw());
-    return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
-}
-
-}  // namespace
-
 void CCountry::GetLandUpkeep(CFixedPoint& out) const {
+    CFixedPoint factor;
+    CDefines::GetInstance().GetEconomy(11).Divide(12'000, factor);
     const auto sums = StrengthByCategory(m_units, CDefines::GetInstance().GetMilitary(MercenaryUpkeepDefine));
-    out = UpkeepOf(*this, sums, 11, 0, 3);
+    out = CFixedPoint();
+    for (int32_t category = 0; category <= 2; ++category) {
+        CFixedPoint cost;
+        GetUnitCost(cost, category, false);
+        out += Times(Times(cost, sums[static_cast<size_t>(category)]), factor);
+    }
 }
 
 void CCountry::GetNavalUpkeep(CFixedPoint& out) const {
-    out = UpkeepOf(*this, StrengthByCategory(m_units), 12, 3, SubUnitCategoryCount);
+    CFixedPoint factor;
+    CDefines::GetInstance().GetEconomy(12).Divide(12'000, factor);
+    const auto sums = StrengthByCategory(m_units);
+    out = CFixedPoint();
+    for (int32_t category = 3; category < SubUnitCategoryCount; ++category) {
+        CFixedPoint cost;
+        GetUnitCost(cost, category, false);
+        out += Times(Times(cost, sums[static_cast<size_t>(category)]), factor);
+    }
 }
 
 CFixedPoint CCountry::GetLandOverLimitShare() const {
@@ -403,18 +381,16 @@ CFixedPoint CCountry::GetNavalOverLimitShare() const {
     return OverLimitShare(GetTotalNavalStrength(), GetNavalForceLimit());
 }
 
-// Each maintenance cost walks the units once: the upkeep's sums give the strength over the limit too.
 CFixedPoint CCountry::GetLandMaintenanceCost(CFixedPoint setting) const {
-    CFixedPoint strength;
-    const auto sums = StrengthByCategory(m_units, CDefines::GetInstance().GetMilitary(MercenaryUpkeepDefine), &strength);
-    const CFixedPoint upkeep = UpkeepOf(*this, sums, 11, 0, 3);
-    return MaintenanceCost(upkeep, OverLimitShare(strength, GetLandForceLimit()), setting);
+    CFixedPoint upkeep;
+    GetLandUpkeep(upkeep);
+    return MaintenanceCost(upkeep, GetLandOverLimitShare(), setting);
 }
 
 CFixedPoint CCountry::GetNavalMaintenanceCost(CFixedPoint setting) const {
-    const auto sums = StrengthByCategory(m_units);
-    const CFixedPoint upkeep = UpkeepOf(*this, sums, 12, 3, SubUnitCategoryCount);
-    return MaintenanceCost(upkeep, OverLimitShare(NavalStrengthOf(sums), GetNavalForceLimit()), setting);
+    CFixedPoint upkeep;
+    GetNavalUpkeep(upkeep);
+    return MaintenanceCost(upkeep, GetNavalOverLimitShare(), setting);
 }
 
 void CCountry::UpdateMaxManpower() {

@@ -42,26 +42,6 @@ CFixedPoint Fixed(int32_t raw) {
     return CFixedPoint::FromRaw(raw);
 }
 
-// The maintenance costs that the country's upkeep and share over the force limit give, each asked on
-// its own: (upkeep + upkeep x share) x (0.500 + setting / 2.000). The costs walk the units once for
-// both; they must come out the same.
-void ExpectMaintenanceOfItsParts(const CCountry& country, CFixedPoint setting, const std::string& label) {
-    const auto cost = [setting](CFixedPoint upkeep, CFixedPoint share) {
-        CFixedPoint half;
-        setting.Divide(2000, half);
-        CFixedPoint over = upkeep;
-        over *= share;
-        CFixedPoint total = upkeep + over;
-        total *= CFixedPoint::FromRaw(500) + half;
-        return total;
-    };
-    CFixedPoint land, naval;
-    country.GetLandUpkeep(land);
-    country.GetNavalUpkeep(naval);
-    EXPECT_EQ(country.GetLandMaintenanceCost(setting), cost(land, country.GetLandOverLimitShare())) << label;
-    EXPECT_EQ(country.GetNavalMaintenanceCost(setting), cost(naval, country.GetNavalOverLimitShare())) << label;
-}
-
 class CountryCapacity : public testing::Test {
 protected:
     void SetUp() override {
@@ -166,10 +146,8 @@ TEST_F(CountryCapacity, MaintenanceScalesWithItsSettingAndTheShareOverTheLimit) 
     EXPECT_EQ(Valdoria().GetLandForceLimit(), Fixed(1'000));
     EXPECT_EQ(Valdoria().GetLandOverLimitShare(), Fixed(500));
     struct Case { int32_t setting, cost; };
-    for (const Case& c : {Case{1'000, 216}, Case{0, 108}, Case{500, 162}}) {
+    for (const Case& c : {Case{1'000, 216}, Case{0, 108}, Case{500, 162}})
         EXPECT_EQ(Valdoria().GetLandMaintenanceCost(Fixed(c.setting)), Fixed(c.cost)) << c.setting;
-        ExpectMaintenanceOfItsParts(Valdoria(), Fixed(c.setting), "land");
-    }
     // A mercenary regiment costs military define 27 (2.000) times its strength.
     auto mercenaries = std::make_unique<CArmy>();
     mercenaries->AddSubUnit(std::make_unique<CRegiment>(&pikes, true));
@@ -178,17 +156,6 @@ TEST_F(CountryCapacity, MaintenanceScalesWithItsSettingAndTheShareOverTheLimit) 
     EXPECT_EQ(upkeep, Fixed(288));
     EXPECT_EQ(Valdoria().GetTotalLandStrength(), Fixed(3'000));
     EXPECT_EQ(Valdoria().GetTotalNavalStrength(), CFixedPoint());
-    // Ships over the naval force limit of 1.000, beside the armies.
-    CSubUnitDefinition galleon("galleon", 3), cog("cog", 4);
-    ReadFromText(galleon, "type = big_ship");
-    ReadFromText(cog, "type = transport");
-    auto fleet = std::make_unique<CNavy>();
-    for (int i = 0; i < 3; ++i) fleet->AddSubUnit(std::make_unique<CShip>(&galleon));
-    fleet->AddSubUnit(std::make_unique<CShip>(&cog));
-    Valdoria().AddUnit(std::move(fleet));
-    EXPECT_GT(Valdoria().GetNavalOverLimitShare(), CFixedPoint());
-    EXPECT_GT(Valdoria().GetNavalMaintenanceCost(Fixed(1'000)), CFixedPoint());
-    for (const int32_t setting : {1'000, 0, 300}) ExpectMaintenanceOfItsParts(Valdoria(), Fixed(setting), "naval");
 }
 
 // A mercenary regiment's upkeep counts its strength the upkeep factor times, cut to a thousandth for
@@ -224,7 +191,6 @@ TEST_F(CountryCapacity, MercenariesCountTheirUpkeepFactorTimesTheirStrength) {
         Merrow().GetLandUpkeep(expected);
         EXPECT_GT(expected, CFixedPoint()) << c.factor;
         EXPECT_EQ(upkeep, expected) << c.factor;
-        ExpectMaintenanceOfItsParts(Valdoria(), Fixed(1'000), "factor " + std::to_string(c.factor));
         EXPECT_TRUE(Valdoria().RemoveUnit(hired));
         EXPECT_TRUE(Merrow().RemoveUnit(raised));
     }

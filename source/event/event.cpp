@@ -59,6 +59,10 @@ void CEvent::HandleToken(CReader& reader, int32_t kind) {
 
 bool CEvent::IsTriggered(CEventScope& scope) const { return m_trigger.Evaluate(scope); }
 
+std::optional<int32_t> CEvent::GetOnlyCountryIndex() const {
+    return m_trigger.GetChildCount() > 0 ? m_trigger.GetChild(0).GetTestedCountryIndex() : std::nullopt;
+}
+
 float CEvent::GetChance(CEventScope& scope, int32_t days) const { return m_meanTimeToHappen.GetChance(scope, days); }
 
 void CEvent::ExecuteOption(CEventScope& scope, int32_t index) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
 
     // Whether the trigger holds in the scope (an event without one: always).
     bool IsTriggered(CEventScope& scope) const;
+    // The index that the scope's country must have for the trigger to hold, where its first
+    // condition tests the country against one fixed country (GetTestedCountryIndex); none otherwise.
+    // In a scope of another country the trigger does not hold, and evaluating it would have read
+    // nothing but that first condition.
+    std::optional<int32_t> GetOnlyCountryIndex() const;
     // The chance of the mean time to happen over that many days.
     float GetChance(CEventScope& scope, int32_t days) const;
     // Runs the option's effects in the scope; an index outside the options does nothing.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "application/ingameidler.h"
@@ -113,6 +114,19 @@ void ForEachLandedCountry(Visit visit) {
     }
 }
 
+// An event that may become a candidate, with the one country index its trigger can hold in, if any.
+struct SCandidate {
+    const CEvent* event;
+    std::optional<int32_t> onlyCountry;
+
+    // Whether the event's trigger holds in the scope: in a scope of another country than the one it
+    // can hold in it does not, and is not evaluated (which would read nothing else).
+    bool IsTriggered(CEventScope& scope) const {
+        if (onlyCountry && *onlyCountry != scope.GetCountry().GetIndex()) return false;
+        return event->IsTriggered(scope);
+    }
+};
+
 // The list's events that may become candidates, each added to the candidates of every holder (as
 // the visit of every holder passes them, `enter` setting the scope to one) in whose scope its trigger
 // holds, in the list's order. The plain walk is event by event, each over every holder, so that the
@@ -121,25 +135,25 @@ void ForEachLandedCountry(Visit visit) {
 // holder once for all of them: the results, and every holder's list, are those of the plain walk.
 template <class ForEachHolder, class Enter>
 void AddCandidates(const CList<CEvent*>& events, CEventScope& scope, ForEachHolder forEachHolder, Enter enter) {
-    std::vector<const CEvent*> candidates;
+    std::vector<SCandidate> candidates;
     bool changeNothing = true;
     for (const CEvent* event : events) {
         if (!MayBeCandidate(*event)) continue;
-        candidates.push_back(event);
+        candidates.push_back({event, event->GetOnlyCountryIndex()});
         changeNothing = changeNothing && event->GetTrigger().ChangesNothing();
     }
     if (changeNothing) {
         forEachHolder([&](auto& holder) {
             enter(holder);
-            for (const CEvent* event : candidates)
-                if (event->IsTriggered(scope)) holder.GetCandidateEvents().Add(*event);
+            for (const SCandidate& candidate : candidates)
+                if (candidate.IsTriggered(scope)) holder.GetCandidateEvents().Add(*candidate.event);
         });
         return;
     }
-    for (const CEvent* event : candidates) {
+    for (const SCandidate& candidate : candidates) {
         forEachHolder([&](auto& holder) {
             enter(holder);
-            if (event->IsTriggered(scope)) holder.GetCandidateEvents().Add(*event);
+            if (candidate.IsTriggered(scope)) holder.GetCandidateEvents().Add(*candidate.event);
         });
     }
 }

@@ -100,6 +100,11 @@ bool CTagTrigger::Holds(const CEventScope& scope, const CCountry*, const CCountr
     return scope.GetCountry().GetIndex() == target.GetIndex();
 }
 
+std::optional<int32_t> CTagTrigger::GetTestedCountryIndex() const {
+    if (m_member || IsThis() || IsFrom()) return std::nullopt;
+    return GetLiteralTag().GetIndex();
+}
+
 CWarWithTrigger::CWarWithTrigger() : CTagTrigger(WarWithForm) {}
 bool CWarWithTrigger::Holds(const CEventScope&, const CCountry* country, const CCountryTag& target) const {
     return country && country->IsAtWarWith(target);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "country/countrytag.h"
@@ -76,6 +77,8 @@ protected:
     virtual bool Holds(const CEventScope& scope, const CCountry* country, const CCountryTag& target) const = 0;
     // Takes the value as the letters of a tag, the words "this" and "from" included.
     void SetLetters(const std::string& letters) { m_tag.Set(letters); }
+    // The tag of the letters read, the target where neither "this" nor "from" was.
+    CCountryTag GetLiteralTag() const { return m_tag.Get(); }
 
 private:
     const SCountryRelationForm& m_form;
@@ -87,10 +90,16 @@ private:
 class CTagTrigger : public CCountryRelationTrigger {
 public:
     CTagTrigger();
+    // The literal tag's index for "tag" itself; none for "this", "from" and the members of the family.
+    std::optional<int32_t> GetTestedCountryIndex() const override;
 
 protected:
-    explicit CTagTrigger(const SCountryRelationForm& form) : CCountryRelationTrigger(form) {}
+    explicit CTagTrigger(const SCountryRelationForm& form) : CCountryRelationTrigger(form), m_member(true) {}
     bool Holds(const CEventScope& scope, const CCountry* country, const CCountryTag& target) const override;
+
+private:
+    // Whether the node is one of the family's members, which test more than the tag.
+    bool m_member = false;
 };
 
 // Declares a member of "tag"'s family: its constructor and its test.

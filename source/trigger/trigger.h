@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
 
     // Whether the condition holds in the scope.
     virtual bool Evaluate(CEventScope& scope) const = 0;
+    // Where the node holds in a scope exactly when the scope's country has one fixed index, its
+    // evaluation reading nothing else and changing nothing ("tag" with a literal tag): that index;
+    // none for every other node.
+    virtual std::optional<int32_t> GetTestedCountryIndex() const { return std::nullopt; }
     // Takes the value token that follows a leaf's keyword; ignored here.
     virtual void SetValue(const CToken& value);
     // The node's own line ending in "\n" (without indentation and marker), under an odd number of

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,13 @@ country_event = { id = 9104 trigger = { tag = VAL } title = "EVT_T" desc = "EVT_
 province_event = { id = 9105 trigger = { port = yes } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
 province_event = { id = 9106 trigger = { owner = { war = no } } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
 province_event = { id = 9107 trigger = { citysize = 5000 } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9111 trigger = { tag = VAL war = no } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9112 trigger = { tag = XYZ } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9113 trigger = { tag = this } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9114 trigger = { alliance_with = KES } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9115 trigger = { war = no tag = MER } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+province_event = { id = 9116 trigger = { tag = XYZ port = yes } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+province_event = { id = 9117 trigger = { tag = VAL } title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
 )";
     // Two countries with several allies each, picked at random by two events in turn.
     const std::string allyPick = R"(
@@ -279,6 +287,44 @@ province_event = { id = 9109 trigger = { has_province_flag = evt_test } title = 
         EXPECT_GT(held, 1u) << c.what;
         // No list may keep the events of this manager.
         clearAll();
+    }
+}
+
+// Only a "tag" of a literal country as the trigger's first condition limits the event to the scopes of
+// that country's index (0 for letters that name no country); "this", "from", the other members of the
+// family and a tag anywhere else limit nothing.
+TEST_F(EventManager, OnlyALiteralTagFirstLimitsTheTriggerToOneCountry) {
+    struct Case {
+        const char* trigger;
+        const char* only;  // the country's code, "" for index 0, nullptr for no limit
+    };
+    for (const Case& c : std::initializer_list<Case>{{"tag = VAL", "VAL"},
+                                                     {"tag = HOL stability = 1", "HOL"},
+                                                     {"tag = XYZ", ""},
+                                                     {"", nullptr},
+                                                     {"stability = 1 tag = VAL", nullptr},
+                                                     {"tag = this", nullptr},
+                                                     {"tag = from", nullptr},
+                                                     {"alliance_with = VAL", nullptr},
+                                                     {"war_with = VAL", nullptr},
+                                                     {"owned_by = VAL", nullptr},
+                                                     {"not = { tag = VAL }", nullptr},
+                                                     {"or = { tag = VAL }", nullptr},
+                                                     {"and = { tag = VAL }", nullptr},
+                                                     {"VAL = { tag = VAL }", nullptr}}) {
+        CEventManager manager;
+        auto reader = database_test::ReaderOver(
+            "limitevents.txt", std::string("country_event = { id = 9201 trigger = { ") + c.trigger +
+                                   " } title = \"EVT_T\" desc = \"EVT_D\" option = { name = \"EVT_A\" } }");
+        manager.ReadEvents(*reader, "limitevents.txt");
+        ASSERT_EQ(manager.GetCountryEvents().GetCount(), 1) << c.trigger;
+        const std::optional<int32_t> only = manager.GetCountryEvents().GetHead()->value->GetOnlyCountryIndex();
+        if (!c.only) {
+            EXPECT_FALSE(only.has_value()) << c.trigger;
+            continue;
+        }
+        ASSERT_TRUE(only.has_value()) << c.trigger;
+        EXPECT_EQ(*only, *c.only ? Tag(c.only).GetIndex() : 0) << c.trigger;
     }
 }
 

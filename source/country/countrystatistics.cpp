@@ -91,13 +91,23 @@ private:
 
 const CProvince* ProvinceOf(int32_t id) { return CProvinceTable()(id); }
 
-// The owner of the province of the id: from a table of every province's owner by id where one was
-// taken (an id outside it is no province, as for the map's table), else from the province.
-const CCountryTag* OwnerOf(const std::vector<CCountryTag>& owners, const CProvinceTable& provinces, int32_t id) {
-    if (!owners.empty()) return id > 0 && static_cast<size_t>(id) < owners.size() ? &owners[static_cast<size_t>(id)] : nullptr;
-    const CProvince* province = provinces(id);
-    return province ? &province->GetOwner() : nullptr;
-}
+// The owner of the province of an id: from a table of every province's owner by id where one was
+// taken (an id outside it is no province, as for the map's table), else from the province. A walk
+// over many ids takes the tables once.
+class COwnerTable {
+public:
+    explicit COwnerTable(const std::vector<CCountryTag>& owners) : m_owners(owners.data()), m_count(owners.size()) {}
+    const CCountryTag* operator()(int32_t id) const {
+        if (m_count != 0) return id > 0 && static_cast<size_t>(id) < m_count ? m_owners + id : nullptr;
+        const CProvince* province = m_provinces(id);
+        return province ? &province->GetOwner() : nullptr;
+    }
+
+private:
+    const CCountryTag* m_owners;
+    size_t m_count;
+    CProvinceTable m_provinces;
+};
 
 CFixedPoint Fixed(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
@@ -523,7 +533,7 @@ private:
     void Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry);
     // The owners of the province's neighbours that the country of the index has not met yet, by the
     // country each owner's index was last met for.
-    void TakeNeighbours(const CProvince& province, const SStatisticsOfOthers& others, uint32_t country,
+    void TakeNeighbours(const CProvince& province, const COwnerTable& owners, uint32_t country,
                         std::vector<uint32_t>& metFor);
     void CountMercenaries(const std::vector<const CCountry*>& countries);
 
@@ -562,6 +572,7 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     constexpr size_t AdjacenciesAhead = 3;
     // By owner index: 1 + the country (of the list) its neighbours last met it for.
     std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
+    const COwnerTable owners(others.provinceOwners);
     m_neighbourStarts.reserve(countries.size() + 1);
     for (size_t country = 0; country < countries.size(); ++country) {
         m_neighbourStarts.push_back(m_neighbours.size());
@@ -577,7 +588,7 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
             entry.queued = static_cast<uint32_t>(m_queued.size());
             if (const CProvince* province = at(position)) {
                 Take(*province, others, entry);
-                TakeNeighbours(*province, others, static_cast<uint32_t>(country + 1), metFor);
+                TakeNeighbours(*province, owners, static_cast<uint32_t>(country + 1), metFor);
             }
         }
     }
@@ -616,11 +627,10 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
     entry.religion = province.GetReligion().GetIndex();
 }
 
-void CCountry::COwnedFacts::TakeNeighbours(const CProvince& province, const SStatisticsOfOthers& others,
-                                           uint32_t country, std::vector<uint32_t>& metFor) {
-    const CProvinceTable provinces;
+void CCountry::COwnedFacts::TakeNeighbours(const CProvince& province, const COwnerTable& owners, uint32_t country,
+                                           std::vector<uint32_t>& metFor) {
     for (const SAdjacency& adjacency : province.GetTemplate().GetAdjacencies()) {
-        const CCountryTag* owner = OwnerOf(others.provinceOwners, provinces, adjacency.neighbour);
+        const CCountryTag* owner = owners(adjacency.neighbour);
         if (!owner || !owner->IsValid() || owner->GetIndex() < 0) continue;
         const auto index = static_cast<size_t>(owner->GetIndex());
         if (index >= metFor.size()) metFor.resize(index + 1, 0);
@@ -768,9 +778,9 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
                                  others.overBadboyLimit.begin() +
                                      static_cast<std::ptrdiff_t>(std::min(known, others.overBadboyLimit.size())));
     grounds.resize(known, 0);
-    const CProvinceTable provinces;
+    const COwnerTable owners(others.provinceOwners);
     for (int32_t id : m_coreProvinces) {
-        const CCountryTag* holder = OwnerOf(others.provinceOwners, provinces, id);
+        const CCountryTag* holder = owners(id);
         const int32_t owner = holder ? holder->GetIndex() : 0;
         if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
     }

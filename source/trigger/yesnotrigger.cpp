@@ -91,7 +91,8 @@ void CBoolTrigger::SetValue(const CToken& value) {
 }
 
 bool CBoolTrigger::Evaluate(CEventScope& scope) const {
-    const CCountry* country = scope.GetCountry().GetCountry();
+    // Only a country member reads the country.
+    const CCountry* country = m_form.subject == Form::Country ? scope.GetCountry().GetCountry() : nullptr;
     const CProvince* province = ScopeProvince(scope);
     if (m_form.subject == Form::Province && !province) return false;
     const bool state = (m_form.subject != Form::Country || country) && GetState(scope, country, province);

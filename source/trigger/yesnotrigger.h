@@ -43,9 +43,9 @@ public:
 protected:
     explicit CBoolTrigger(const SBoolTriggerForm& form) : m_form(form) {}
 
-    // The member's state: of the scope's country (`country`; none only for an index outside the
-    // country database), of the scope's province (`province`; never none for a province member) or of
-    // the world.
+    // The member's state: of the scope's country (`country`, given to a country member alone; none
+    // only for an index outside the country database), of the scope's province (`province`; never
+    // none for a province member) or of the world.
     virtual bool GetState(const CEventScope& scope, const CCountry* country, const CProvince* province) const = 0;
 
 private:

@@ -438,15 +438,17 @@ std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(siz
 
 std::vector<CCountryTag> CCountry::TakeProvinceOwners() {
     const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
-    std::vector<CCountryTag> owners(map ? static_cast<size_t>(map->GetProvinceCount()) : 0);
-    const CProvinceTable provinces;
+    if (!map) return {};
+    // The map's table by id, read in place (the province the game's table gives for each id).
+    const std::vector<CMapProvince*>& table = map->GetProvinces();
+    const size_t count = table.size();
+    std::vector<CCountryTag> owners(count);
     // The provinces lie apart, one owner in each: each is asked for some provinces ahead.
-    constexpr int32_t Ahead = 8;
-    const auto count = static_cast<int32_t>(owners.size());
-    for (int32_t id = 1; id < count; ++id) {
+    constexpr size_t Ahead = 8;
+    for (size_t id = 1; id < count; ++id) {
         if (id + Ahead < count)
-            if (const CProvince* ahead = provinces(id + Ahead)) __builtin_prefetch(&ahead->GetOwner());
-        if (const CProvince* province = provinces(id)) owners[static_cast<size_t>(id)] = province->GetOwner();
+            if (const CProvince* ahead = table[id + Ahead]) __builtin_prefetch(&ahead->GetOwner());
+        if (const CProvince* province = table[id]) owners[id] = province->GetOwner();
     }
     return owners;
 }
@@ -738,6 +740,11 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const
         m_counters[COUNTER_CARDINALS] = state->GetPapacy().CountCardinalsOf(m_tag);
 
     const auto* capitalContinent = capital ? capital->GetContinent() : nullptr;
+    // The counts of the held slots' buildings and the others' table of slots, out of their vectors
+    // once: the walk resizes neither.
+    int32_t* const buildingCounts = m_buildingCounts.data();
+    const size_t buildingSlots = m_buildingCounts.size();
+    const auto* const bySlot = others.buildingsBySlot.data();
     for (size_t position = facts.Begin(index); position < facts.End(index); ++position) {
         const COwnedFacts::SEntry& province = facts.GetEntry(position);
         if (!(province.marks & COwnedFacts::Present)) continue;
@@ -753,7 +760,7 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const
             ++m_counters[COUNTER_PORTS];
         }
         for (const uint32_t slot : facts.GetSlots(position))
-            if (slot < m_buildingCounts.size()) m_buildingCounts[slot] += others.buildingsBySlot[slot].buildings;
+            if (slot < buildingSlots) buildingCounts[slot] += bySlot[slot].buildings;
         m_flaggedBuildings += province.onMap;
         for (const int32_t queued : facts.GetQueued(position)) CountAt(m_queuedBuildingCounts, queued);
         CountAt(m_tradeGoodsCounts, province.goods);

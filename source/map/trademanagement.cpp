@@ -279,7 +279,8 @@ void CTradeManagement::PostCenterMessage(const char* type, const CProvince& prov
 int32_t CTradeManagement::GetMaxCentersOfTrade() const {
     const CCurrentGameState& state = GetCurrentGameState();
     int32_t owned = 0;
-    for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
+    const int32_t count = state.GetProvinceCount();
+    for (int32_t id = 0; id < count; ++id) {
         const CProvince* province = state.GetProvince(id);
         if (province && province->GetOwner().IsValid()) ++owned;
     }
@@ -296,13 +297,24 @@ template <class Visit>
 void CTradeManagement::ForEachCandidate(Visit visit) const {
     const CCurrentGameState& state = GetCurrentGameState();
     // The centres' locations and the stagnated provinces, sorted once for the walk: neither changes
-    // while the candidates are made.
+    // while the candidates are made. Each one's id is marked (when in the table's range): a province
+    // whose id is unmarked is none of them, and only the few marked ones are looked for.
     std::vector<const CProvince*> passedOver;
     passedOver.reserve(static_cast<size_t>(m_centers.GetCount() + m_stagnated.GetCount()));
     for (const auto& centre : m_centers) passedOver.push_back(centre->GetLocation());
     for (const CProvince* province : m_stagnated) passedOver.push_back(province);
     const std::less<const CProvince*> order;
     std::sort(passedOver.begin(), passedOver.end(), order);
+    const int32_t count = state.GetProvinceCount();
+    const auto inTable = [count](int32_t id) { return id >= 0 && id < count; };
+    std::vector<uint8_t> marked(static_cast<size_t>(std::max(count, 0)), 0);
+    for (const CProvince* province : passedOver)
+        if (province && inTable(province->GetId())) marked[static_cast<size_t>(province->GetId())] = 1;
+    const auto isPassedOver = [&](const CProvince* province) {
+        const int32_t id = province->GetId();
+        if (inTable(id) && !marked[static_cast<size_t>(id)]) return false;
+        return std::binary_search(passedOver.begin(), passedOver.end(), province, order);
+    };
     // Each province is fetched four ahead (whether its owner holds a core there is kept in it).
     const auto fetch = [](int32_t, const CProvince* ahead) {
         if (ahead) ahead->PrefetchOwnerWalk();
@@ -310,9 +322,7 @@ void CTradeManagement::ForEachCandidate(Visit visit) const {
     WalkProvincesAhead(state, 0, fetch, [&](int32_t, CProvince* province) {
         if (!province || province->IsColony()) return;
         const CCountryTag& owner = province->GetOwner();
-        if (!owner.IsValid() || std::binary_search(passedOver.begin(), passedOver.end(), province, order) ||
-            !province->IsCore(owner))
-            return;
+        if (!owner.IsValid() || isPassedOver(province) || !province->IsCore(owner)) return;
         visit(*province);
     });
 }
@@ -590,7 +600,7 @@ void CTradeManagement::AttachAllProvinces() {
     // When every province of the table stands under its own id, each is attached once: the centres'
     // member lists are brought up to date after the pass, as the moves one by one would leave them.
     bool once = true;
-    for (int32_t id = 1; id < state.GetProvinceCount() && once; ++id) {
+    for (int32_t id = 1; id < static_cast<int32_t>(provinceCount) && once; ++id) {
         const CProvince* province = state.GetProvince(id);
         once = !province || province->GetId() == id;
     }
@@ -616,9 +626,9 @@ void CTradeManagement::AttachAllProvinces() {
                       terraIncognita,
                       statusScores,
                       std::vector<int32_t>(centres.size(), -1),
-                      std::vector<bool>(centres.size(), false),
+                      std::vector<uint8_t>(centres.size(), 0),
                       {},
-                      std::vector<int32_t>(m_keptCentres.size(), -1),
+                      {},
                       std::vector<int8_t>(m_keptRows.size(), OWNER_NOT_ASKED)};
     for (const SCentreFacts& centre : centres) {
         pass.foreignTerms =
@@ -641,13 +651,14 @@ void CTradeManagement::AttachAllProvinces() {
             if (at == m_keptCentres.size()) continue;
             const SKeptCentre& kept = m_keptCentres[at];
             pass.keptIndex[index] = static_cast<int32_t>(at);
-            pass.currentIndex[at] = static_cast<int32_t>(index);
-            pass.centreSame[index] =
+            const bool same =
                 kept.attraction == centre.attraction && kept.owner == centre.owner.GetIndex() &&
                 kept.ownerCountry == centre.ownerCountry &&
                 kept.religion == (centre.ownerCountry ? &centre.ownerCountry->GetReligion() : nullptr) &&
                 kept.accepted ==
                     (centre.ownerCountry ? centre.ownerCountry->GetAcceptedCultures() : std::vector<const CCulture*>{});
+            pass.centreSame[index] = same ? 1 : 0;
+            if (same) pass.sameKept.push_back({at, index});
             next = at + 1;
         }
         for (size_t index = 0; index < centres.size(); ++index)
@@ -768,14 +779,13 @@ bool CTradeManagement::OwnerTermsKept(SKeepingPass& pass, const CCountryTag& own
     if (ownerIndex >= m_keptRows.size() || m_keptRows[ownerIndex] < 0) return true;
     const int32_t* keptTerms = m_keptTerms.data() + m_keptRows[ownerIndex];
     const size_t row = TermsRowOf(ownerIndex, pass.centres.size());
-    for (size_t kept = 0; kept < pass.currentIndex.size(); ++kept) {
-        const int32_t index = pass.currentIndex[kept];
-        if (keptTerms[kept] == UNKNOWN_TERMS || index < 0 || !pass.centreSame[static_cast<size_t>(index)]) continue;
-        int32_t& terms = m_terms[row + static_cast<size_t>(index)];
+    for (const SSameCentre& same : pass.sameKept) {
+        if (keptTerms[same.kept] == UNKNOWN_TERMS) continue;
+        int32_t& terms = m_terms[row + same.index];
         if (terms == UNKNOWN_TERMS)
-            terms = OwnerTerms(ownerTag, owner, statusRow, pass.centres[static_cast<size_t>(index)], pass.terraIncognita,
+            terms = OwnerTerms(ownerTag, owner, statusRow, pass.centres[same.index], pass.terraIncognita,
                                pass.statusScores);
-        if (terms != keptTerms[kept]) {
+        if (terms != keptTerms[same.kept]) {
             verdict = OWNER_TERMS_CHANGED;
             return false;
         }

@@ -239,9 +239,14 @@ private:
     // What a pass that keeps choices takes once: the centres with their places by location, the best
     // terms any centre's score can have for a province of another owner and, by owner index, for one
     // of the owner (INT64_MIN: it owns none), each centre's place among the kept centres (-1: none),
-    // whether what its score takes from the centre alone is as kept, the centres for which it is
-    // not (in list order), each kept centre's place in the list (-1: gone) and, by owner index, the
+    // whether what its score takes from the centre alone is as kept (1) or not (0), the centres for
+    // which it is not (in list order), the kept centres that remain with their own facts as kept
+    // (their places among the kept and in the list, in the order of both) and, by owner index, the
     // answer of OwnerTermsKept once asked.
+    struct SSameCentre {
+        size_t kept;
+        size_t index;
+    };
     struct SKeepingPass {
         const std::vector<SCentreFacts>& centres;
         const std::vector<int32_t>& indexAt;
@@ -250,9 +255,9 @@ private:
         bool terraIncognita;
         CStatusScores& statusScores;
         std::vector<int32_t> keptIndex;
-        std::vector<bool> centreSame;
+        std::vector<uint8_t> centreSame;
         std::vector<size_t> changed;
-        std::vector<int32_t> currentIndex;
+        std::vector<SSameCentre> sameKept;
         std::vector<int8_t> ownerTermsKept;
     };
     // Where the owner's row of OwnerTerms of this pass begins in m_terms, made (every term unknown)

@@ -389,9 +389,8 @@ size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
     if (index >= m_rows.size()) m_rows.resize(index + 1, 0);
     if (m_rows[index] == 0) {
         const size_t start = m_scores.size();
-        m_scores.resize(start + m_width);
-        // The same byte in every place: the compiler fills the row as one block.
-        std::fill_n(m_scores.begin() + static_cast<std::ptrdiff_t>(start), m_width, Unknown);
+        // Appended unknown at once, not made zero first and then filled.
+        m_scores.insert(m_scores.end(), m_width, Unknown);
         m_rows[index] = start + 1;
     }
     return m_rows[index] - 1;

@@ -45,6 +45,15 @@ CFixedPoint FixedFromFloat(float value) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 }
 
+// The distance between two centroids of a map of the width, which joins its east and west edges.
+CFixedPoint CentroidDistance(const Point& from, const Point& to, int32_t width) {
+    int32_t dx = std::abs(from.x - to.x);
+    const int32_t dy = from.y - to.y;
+    if (width / 2 < dx) dx = width - dx;
+    // (The square in 64 bits: a tall map's may pass 32.)
+    return FixedFromFloat(std::sqrt(static_cast<float>(int64_t{dx} * dx + int64_t{dy} * dy)));
+}
+
 // A block { x = <int> y = <int> }; other keys are passed over.
 class CIntPointReader final : public CPersistent {
 public:
@@ -277,11 +286,7 @@ CFixedPoint CMap::GetDistance(int32_t a, int32_t b) const {
     const CProvinceTemplate* from = GetTemplate(a);
     const CProvinceTemplate* to = GetTemplate(b);
     if (!from || !to) return {};
-    int32_t dx = std::abs(from->GetCentroid().x - to->GetCentroid().x);
-    const int32_t dy = from->GetCentroid().y - to->GetCentroid().y;
-    if (m_width / 2 < dx) dx = m_width - dx;
-    // (The square in 64 bits: a tall map's may pass 32.)
-    return FixedFromFloat(std::sqrt(static_cast<float>(int64_t{dx} * dx + int64_t{dy} * dy)));
+    return CentroidDistance(from->GetCentroid(), to->GetCentroid(), m_width);
 }
 
 const std::vector<CFixedPoint>& CMap::GetDistancesFrom(int32_t id) const {
@@ -289,8 +294,15 @@ const std::vector<CFixedPoint>& CMap::GetDistancesFrom(int32_t id) const {
     if (id < 0 || static_cast<size_t>(id) >= m_distanceRows.size()) return none;
     std::vector<CFixedPoint>& row = m_distanceRows[static_cast<size_t>(id)];
     if (row.empty()) {
+        // GetDistance from the one template to each: it is found once for the row.
         row.resize(m_templates.size());
-        for (int32_t other = 0; other < GetTemplateCount(); ++other) row[static_cast<size_t>(other)] = GetDistance(id, other);
+        const CProvinceTemplate* from = GetTemplate(id);
+        if (!from) return row;
+        const Point& centroid = from->GetCentroid();
+        for (size_t other = 0; other < row.size(); ++other) {
+            if (const CProvinceTemplate* to = m_templates[other])
+                row[other] = CentroidDistance(centroid, to->GetCentroid(), m_width);
+        }
     }
     return row;
 }

@@ -131,6 +131,14 @@ TEST_F(CMapTest, ComputesCentresAcrossTheEdge) {
     EXPECT_EQ(map.GetDistance(1, 2).GetRaw(), 5000);  // 11 columns apart inside the map, 5 across the edge
     EXPECT_EQ(map.GetDistance(2, 3).GetRaw(), 4000);
     EXPECT_EQ(map.GetDistance(2, 99).GetRaw(), 0);
+    // A row of the distances from one province holds what asking each gives, across the edge and
+    // from an id without a province too.
+    for (const int32_t from : {0, 1, 2, 3}) {
+        const std::vector<CFixedPoint>& row = map.GetDistancesFrom(from);
+        ASSERT_EQ(static_cast<int32_t>(row.size()), map.GetTemplateCount()) << from;
+        for (int32_t to = 0; to < map.GetTemplateCount(); ++to)
+            EXPECT_EQ(row[static_cast<size_t>(to)], map.GetDistance(from, to)) << from << " to " << to;
+    }
 }
 
 TEST_F(CMapTest, ReadsClimateContinentsAndTerrain) {

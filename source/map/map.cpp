@@ -39,7 +39,10 @@ std::string g_navalDistanceFileName;
 // A fixed-point value from a float: floor((x + 0.0005) x 1000), held to the range of the raw value
 // (which only a map far larger than any real one leaves).
 CFixedPoint FixedFromFloat(float value) {
-    const float raw = std::floor((value + 0.0005f) * 1000.0f);
+    const float scaled = (value + 0.0005f) * 1000.0f;
+    // From 0 up to the range, as every distance lies, cutting toward zero is the floor.
+    if (scaled >= 0.0f && scaled < 2147483648.0f) return CFixedPoint::FromRaw(static_cast<int32_t>(scaled));
+    const float raw = std::floor(scaled);
     if (!(raw < 2147483648.0f)) return CFixedPoint::FromRaw(INT32_MAX);
     if (raw < -2147483648.0f) return CFixedPoint::FromRaw(INT32_MIN);
     return CFixedPoint::FromRaw(static_cast<int32_t>(raw));

@@ -221,18 +221,20 @@ int32_t CCenterOfTrade::DistributeIncome() {
         const CCountry* refusingAsked = nullptr;
         bool refused = false;
     };
-    // One walk over the records does what ResetMerchantValues and RecountLevel do and finds the
-    // holders; their shares need the recounted level, so their terms follow the walk.
-    std::vector<SHolder> holders;
+    // A walk over the records does what ResetMerchantValues and RecountLevel do, in a loop of its
+    // own that the compiler makes a few steps a record; a search from holder to holder finds the
+    // few records that hold merchants. Their shares need the recounted level, so their terms follow.
     int64_t level = 0;
-    for (size_t index = 0; index < m_figures.size(); ++index) {
-        SCoTFigures& figures = m_figures[index];
+    for (SCoTFigures& figures : m_figures) {
         figures.value = CFixedPoint();
         level += figures.level;
-        if (figures.level >= 1) {
-            CCoTMerchant* merchant = m_merchants[index].get();
-            holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
-        }
+    }
+    std::vector<SHolder> holders;
+    const auto holds = [](const SCoTFigures& figures) { return figures.level >= 1; };
+    for (auto at = std::find_if(m_figures.begin(), m_figures.end(), holds); at != m_figures.end();
+         at = std::find_if(at + 1, m_figures.end(), holds)) {
+        CCoTMerchant* merchant = m_merchants[static_cast<size_t>(at - m_figures.begin())].get();
+        holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
     }
     SetCountedLevel(level);
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));

@@ -23,6 +23,7 @@ class CAIMeasure;
 class CBuilding;
 class CSubUnitDefinition;
 class CTechnology;
+class CTechnologyGroup;
 
 class CCountryAI {
 public:
@@ -125,6 +126,13 @@ private:
     // The country's enabled unit types when last seen and their levels, in the list's order.
     std::vector<const CSubUnitDefinition*> m_enabledTypes;
     std::vector<int32_t> m_enabledTypeLevels;
+    // Of those types, the ones the country may prefer (real, of the technology group it had then, in
+    // m_enabledTypesGroup, or of none): the latest level in each category (UnknownLevel for none), and
+    // whether every such type's category lies within the table. A type's level, kind and group never
+    // change, so these hold while the list and the country's group stay as they were.
+    const CTechnologyGroup* m_enabledTypesGroup = nullptr;
+    SCategoryLevels m_latestCategoryLevels{};
+    bool m_enabledCategoriesKnown = false;
 
     // The buildings a technology level allows, in the buildings' order (filled on first use of each
     // level; neither the technology nor the building list changes while the game runs).

@@ -186,14 +186,42 @@ void CCountryAI::SetPreferredUnits() {
     const CCountry* country = AICountry(m_tag);
     if (!country || country->IsAtWar()) return;
     const std::vector<const CSubUnitDefinition*>& types = country->GetTechnologyStatus().GetEnabledUnitTypes();
-    // The list grows only when a level is reached: the levels of its types are kept with a copy of it.
-    if (types != m_enabledTypes) {
-        m_enabledTypes = types;
-        m_enabledTypeLevels.clear();
-        for (const CSubUnitDefinition* type : types) m_enabledTypeLevels.push_back(GetUnitTypeLevel(type));
+    // The list grows only when a level is reached: the levels of its types are kept with a copy of it,
+    // and the latest level of each category among the types the country may prefer with the group.
+    const CTechnologyGroup* group = &country->GetTechnologyGroup();
+    if (types != m_enabledTypes || group != m_enabledTypesGroup) {
+        if (types != m_enabledTypes) {
+            m_enabledTypes = types;
+            m_enabledTypeLevels.clear();
+            for (const CSubUnitDefinition* type : types) m_enabledTypeLevels.push_back(GetUnitTypeLevel(type));
+        }
+        m_enabledTypesGroup = group;
+        m_latestCategoryLevels.fill(UnknownLevel);
+        m_enabledCategoriesKnown = true;
+        for (size_t index = 0; index < types.size(); ++index) {
+            const CSubUnitDefinition* type = types[index];
+            if (!type || !type->IsReal() || !IsCountrysType(*country, *type)) continue;
+            const int32_t category = type->GetCategory();
+            if (category < 0 || category >= SubUnitCategoryCount) {
+                m_enabledCategoriesKnown = false;
+                continue;
+            }
+            int32_t& latest = m_latestCategoryLevels[static_cast<size_t>(category)];
+            latest = std::max(latest, m_enabledTypeLevels[index]);
+        }
     }
     SCategoryLevels preferred;
     preferred.fill(UnknownLevel);
+    // A type is preferred when its level is later than its category's preferred type's: with no
+    // category whose latest type is, none is, and the types are not walked.
+    if (m_enabledCategoriesKnown) {
+        bool later = false;
+        for (int32_t category = 0; category < SubUnitCategoryCount && !later; ++category) {
+            const int32_t latest = m_latestCategoryLevels[static_cast<size_t>(category)];
+            later = latest != UnknownLevel && GetPreferredTypeLevel(*country, category, preferred) < latest;
+        }
+        if (!later) return;
+    }
     for (size_t index = 0; index < types.size(); ++index) {
         const CSubUnitDefinition* type = types[index];
         if (!type || !type->IsReal() || !IsCountrysType(*country, *type)) continue;
@@ -278,19 +306,18 @@ void CCountryAI::MoveCapital() {
     const int32_t capitalSize = capitalArea ? static_cast<int32_t>(capitalArea->GetProvinces().size()) : 0;
     const int32_t owned = static_cast<int32_t>(country->GetOwnedProvinces().size());
     if (capitalSize > owned / 8 || capitalSize > 4) return;
-    for (const int32_t id : country->GetOwnedProvinces()) {
-        const CProvince* province = ProvinceById(id);
-        if (!province) continue;
-        if (!IsOwn(province->GetController(), m_tag) || province->HasSiege() || province->HasCombat()) return;
-    }
+    // One walk both checks that every province is its own, free of sieges and battles (else nothing
+    // moves) and scores the candidates: the scoring posts nothing, so a walk cut short leaves nothing.
+    const CCulture* culture = &country->GetPrimaryCulture();
+    const CReligion* religion = &country->GetReligion();
     const CProvince* best = nullptr;
     float bestScore = 0.0f;
     for (const int32_t id : country->GetOwnedProvinces()) {
         const CProvince* province = ProvinceById(id);
-        const COwnerArea* area = province ? province->GetOwnerArea() : nullptr;
-        if (!area || &province->GetCulture() != &country->GetPrimaryCulture() ||
-            &province->GetReligion() != &country->GetReligion())
-            continue;
+        if (!province) continue;
+        if (!IsOwn(province->GetController(), m_tag) || province->HasSiege() || province->HasCombat()) return;
+        const COwnerArea* area = province->GetOwnerArea();
+        if (!area || &province->GetCulture() != culture || &province->GetReligion() != religion) continue;
         const int32_t size = static_cast<int32_t>(area->GetProvinces().size());
         if (size <= 4 * capitalSize || !province->IsCore(m_tag) || province->GetFortLevel() <= 0) continue;
         float score = (AIFloat(province->GetBaseTax()) + AIFloat(province->GetManpower()) +

@@ -258,6 +258,65 @@ TEST_F(AIUnitTypes, ATypeOfALaterLevelIsPreferredOnceTheLevelIsReached) {
     EXPECT_TRUE(Preferred().empty());
 }
 
+// The same table with two groups, and a horse of the first group at the second level.
+class AIUnitTypesOfGroups : public AIUnitTypes {
+protected:
+    void SetUp() override {
+        AIUnitTypes::SetUp();
+        WriteTestFile("common/units/ai_test_west_horse.txt", "type = cavalry\ntechnology_group = west\n");
+        CTechnologyDatabase::GetInstance().Read(*database_test::ReaderOver(
+            "technology.txt", "groups = { west = 1.000 east = 0.500 }\n"
+                              "tables = { land = { technology = { id = 0 enable = ai_test_pikes }\n"
+                              "technology = { id = 1 enable = ai_test_muskets enable = ai_test_west_horse } } }\n"));
+        Reach(0);
+    }
+    // The technology group of the name; the null group for none.
+    static const CTechnologyGroup& Group(const char* name) {
+        const CTechnologyGroup* group = name ? CTechnologyDatabase::GetInstance().FindGroup(name) : nullptr;
+        return group ? *group : CNullTechnologyGroup::GetInstance();
+    }
+};
+
+// One player walks the cases in order, as months of play would: what it keeps of the country's types
+// follows the list as it grows and shrinks, the country's group as it changes and the preferred types.
+// A type is preferred when it is of a later level than its category's preferred type and of the
+// country's group or of none; an empty category takes any such type.
+TEST_F(AIUnitTypesOfGroups, ThePreferredTypesFollowTheListTheGroupAndThePreferredTypesFromMonthToMonth) {
+    const CSubUnitDefinition& pikes = Type(0);
+    const CSubUnitDefinition* muskets = Land().GetTechnology(1).GetEnabledUnitTypes().at(0);
+    const CSubUnitDefinition* horse = Land().GetTechnology(1).GetEnabledUnitTypes().at(1);
+    ASSERT_EQ(horse->GetCategory(), 1);
+    const CSubUnitDefinition& none = CNullSubUnitDefinition::GetInstance();
+    struct Case {
+        const char* what;
+        int32_t reached;
+        const char* group;
+        const CSubUnitDefinition* infantry;
+        const CSubUnitDefinition* cavalry;
+        std::vector<const CSubUnitDefinition*> posted;
+    };
+    CCountryAI& player = Player(1);
+    for (const Case& c : std::initializer_list<Case>{
+             {"the first level, its type preferred", 0, nullptr, &pikes, &none, {}},
+             {"the second level, no group: the group's horse passed over", 1, nullptr, &pikes, &none, {muskets}},
+             {"the horse's group taken", 1, "west", &pikes, &none, {muskets, horse}},
+             {"another group", 1, "east", &pikes, &none, {muskets}},
+             {"the horse's group again, both latest types preferred", 1, "west", muskets, horse, {}},
+             {"the horse's category emptied", 1, "west", muskets, &none, {horse}},
+             {"an older infantry preferred", 1, "west", &pikes, horse, {muskets}},
+             {"back to the first level", 0, "west", &pikes, &none, {}},
+         }) {
+        SCOPED_TRACE(c.what);
+        Reach(c.reached);
+        Country(1).SetTechnologyGroup(Group(c.group));
+        Country(1).SetPreferredUnit(0, *c.infantry);
+        Country(1).SetPreferredUnit(1, *c.cavalry);
+        TakePosted();
+        player.SetPreferredUnits();
+        EXPECT_EQ(Preferred(), c.posted);
+    }
+}
+
 class AIBudget : public CAIEconomyWorld {
 protected:
     // Last month's army upkeep, the income expected and the treasury.

@@ -170,6 +170,8 @@ private:
         std::span<const CBuilding* const> buildings;
     };
     std::vector<SSliderLevel> m_sliderLevels;
+    // The policy sliders' positions the policy decision reads first (a list kept for its room alone).
+    std::vector<int32_t> m_policyPositions;
     CCountryTag m_tag;
     std::unique_ptr<CAIKing> m_king;
     // Goes before the king it names.

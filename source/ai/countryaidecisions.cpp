@@ -209,8 +209,9 @@ void CCountryAI::SetInvestment() {
             fed = index;
         }
     }
-    // (The three shares made once: a slider's is one of them.)
-    const CFixedPoint restShare(rest), keptShare(share), noShare(0.0f);
+    // (The three shares made once: a slider's is one of them. The treasury's is made only when it is
+    // kept, and none is 0, what 0.0 makes.)
+    const CFixedPoint restShare(rest), keptShare = keepsCosts ? CFixedPoint(share) : CFixedPoint(), noShare;
     const auto wanted = [&](size_t index) {
         return index == fed ? restShare : index == 0 && keepsCosts ? keptShare : noShare;
     };
@@ -243,8 +244,9 @@ void CCountryAI::ChangePolicies() {
     // plain reads: the sliders lie apart in memory, and such reads wait for their lines together,
     // where the walk below, which calls out for each slider, would wait for one line after the
     // other. (A slider's definition lies on the line of its position.)
-    std::vector<int32_t> values;
-    values.reserve(policies.size());
+    // (Into a list kept from month to month: the order takes a copy only when a slider moves.)
+    std::vector<int32_t>& values = m_policyPositions;
+    values.clear();
     for (const auto& policy : policies) values.push_back(policy ? policy->GetPosition() : 0);
     CAIMeasure own(m_tag);
     CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
@@ -278,8 +280,9 @@ void CCountryAI::ChangePolicies() {
         }
     }
     if (moved >= policies.size()) return;
-    values[moved] += step;
-    AIPostCommand(m_tag, std::make_unique<CChangePolicies>(m_tag, std::move(values)));
+    std::vector<int32_t> order(values);
+    order[moved] += step;
+    AIPostCommand(m_tag, std::make_unique<CChangePolicies>(m_tag, std::move(order)));
 }
 
 void CCountryAI::ChangeGovernment() {

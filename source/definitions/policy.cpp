@@ -39,13 +39,7 @@ std::string CPolicyDefinition::GetRightText() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_right");
 }
 
-std::span<const int32_t> CPolicyDefinition::SPositionTypes::TypesAt(int32_t position) const {
-    const size_t at = static_cast<size_t>(position + 5);
-    return std::span<const int32_t>(signedTypes).subspan(start[at], start[at + 1] - start[at]);
-}
-
-const CPolicyDefinition::SPositionTypes& CPolicyDefinition::GetPositionTypes() const {
-    if (m_positionTypes) return *m_positionTypes;
+const CPolicyDefinition::SPositionTypes& CPolicyDefinition::MakePositionTypes() const {
     SPositionTypes& made = m_positionTypes.emplace();
     // Each position's types read from a slider set there; a class for each new list of types.
     CPolicy probe(*this);

@@ -56,12 +56,18 @@ public:
         std::array<uint32_t, 12> start;
         std::array<int32_t, 11> classOf;
         // Position p's types and class; p is -5..5.
-        std::span<const int32_t> TypesAt(int32_t position) const;
+        std::span<const int32_t> TypesAt(int32_t position) const {
+            const size_t at = static_cast<size_t>(position + 5);
+            return std::span<const int32_t>(signedTypes).subspan(start[at], start[at + 1] - start[at]);
+        }
         int32_t ClassAt(int32_t position) const { return classOf[static_cast<size_t>(position + 5)]; }
     };
-    const SPositionTypes& GetPositionTypes() const;
+    const SPositionTypes& GetPositionTypes() const { return m_positionTypes ? *m_positionTypes : MakePositionTypes(); }
 
 private:
+    // The types of each position, made on the first ask.
+    const SPositionTypes& MakePositionTypes() const;
+
     int32_t m_keywordId;
     int32_t m_index;
     std::string m_name;

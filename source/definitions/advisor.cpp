@@ -72,6 +72,13 @@ bool YearPassed(const CZAMDate& from, const CZAMDate& to) {
     return elapsed >= static_cast<__int128>(CZAMDate::DaysPerYear) * CZAMDate::MicrosecondsPerDay;
 }
 
+// IsAvailableTo on the day given: a walk over many advisors reads today's date once.
+bool IsAvailableOn(const CAdvisor& advisor, const CCountryTag& tag, const CZAMDate& today) {
+    if (YearPassed(advisor.GetDate(), today)) return true;
+    const CProvince* province = advisor.GetLocationProvince();
+    return province && province->GetOwner().GetIndex() == tag.GetIndex();
+}
+
 }  // namespace
 
 std::string CAdvisorModifier::GetName() const {
@@ -222,11 +229,7 @@ CProvince* CAdvisor::GetLocationProvince() const {
     return state->GetProvince(m_location);
 }
 
-bool CAdvisor::IsAvailableTo(const CCountryTag& tag) const {
-    if (!IsRecent()) return true;
-    const CProvince* province = GetLocationProvince();
-    return province && province->GetOwner().GetIndex() == tag.GetIndex();
-}
+bool CAdvisor::IsAvailableTo(const CCountryTag& tag) const { return IsAvailableOn(*this, tag, Today()); }
 
 CFixedPoint CAdvisor::GetSalary(const CCountryTag& tag) const {
     if (HiresForNothing(tag)) return CFixedPoint();
@@ -256,7 +259,7 @@ CAdvisor::SHirer CAdvisor::ReadHirer(const CCountryTag& tag) {
 }
 
 bool CAdvisor::CanAfford(const CCountryTag& tag, const SHirer& hirer) const {
-    if (!hirer.country || !IsAvailableTo(tag)) return false;
+    if (!hirer.country || !IsAvailableOn(*this, tag, hirer.today)) return false;
     // (The hiring cost is 0 for a country the computer plays.)
     return (hirer.free ? CFixedPoint() : GetHiringCost(tag, hirer.today)) < hirer.treasury;
 }

@@ -63,6 +63,10 @@ TEST_F(Advisor, AvailableToTheLocalOwnerFirstAndToEveryoneAfterAYear) {
         SetToday(c.today);
         EXPECT_EQ(advisor.IsRecent(), c.recent) << c.today;
         EXPECT_EQ(advisor.IsAvailableTo(Tag(c.countryIndex)), c.available) << c.today << " " << c.countryIndex;
+        // A computer country hires for nothing: a hirer read on the day affords what is available then.
+        ReadFromText(Country(c.countryIndex), "treasury = 0.001");
+        EXPECT_EQ(advisor.CanAfford(Tag(c.countryIndex), CAdvisor::ReadHirer(Tag(c.countryIndex))), c.available)
+            << c.today << " " << c.countryIndex;
     }
     // A computer country pays nothing: a treasury above 0 affords an advisor available to it.
     SetToday("1450.3.4");

@@ -303,11 +303,12 @@ void CCountryAI::ChangeGovernment() {
     const CTechnologyStatus& technology = country->GetTechnologyStatus();
     for (int32_t index = 0; index < governments.GetCount(); ++index) {
         const CGovernment& other = governments.GetGovernment(index);
-        if (!other.IsValid() || !technology.EnablesGovernment(other)) continue;
-        if (best->GetConversionValue(other).GetRaw() <= 0) continue;
+        // (The plain reads first: a government must pass every test, in whatever order.)
         if (other.HasRepublicanName() != best->HasRepublicanName() || other.HasRoyalMarriage() != best->HasRoyalMarriage())
             continue;
         if (!(other.GetAdmEfficiency() < best->GetAdmEfficiency())) continue;
+        if (!other.IsValid() || !technology.EnablesGovernment(other)) continue;
+        if (best->GetConversionValue(other).GetRaw() <= 0) continue;
         if (!bestWeighed) {
             bestRatio = GovernmentRatio(*best, measure);
             bestWeighed = true;

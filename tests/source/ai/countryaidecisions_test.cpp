@@ -36,6 +36,7 @@
 #include "gamestate/unitcommands.h"
 #include "log/logstream.h"
 #include "map/ownerarea.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "net/wireprotocol.h"
@@ -625,6 +626,34 @@ TEST_F(AIForces, UpkeepFromNinetyPercentOfTheIncomeDisbandsTheWeakestRegimentFir
         if (war) Peace(*war, 1);
     }
     static_cast<void>(second);
+}
+
+// Only an army out of combat gives up a regiment: with the upkeep at 0.90 of the income, an army in a
+// battle keeps its own, alone or beside a navy, and the weakest regiment of an army out of combat goes
+// even when a weaker one fights.
+TEST_F(AIForces, OnlyAnArmyOutOfCombatGivesUpARegimentForUpkeep) {
+    const std::shared_ptr<CCombat> battle = std::make_shared<CLandCombat>();
+    CArmy& fighting = Raise<CArmy>(1, 1, {1000}, false, &m_weak);
+    fighting.SetCombat(battle);
+    CCountryAI& player = Player(1);
+    struct Case {
+        const char* what;
+        bool navy, resting;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"an army in a battle alone", false, false},
+                                                     {"beside a navy", true, false},
+                                                     {"beside an army out of combat", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.navy) Raise<CNavy>(1, 1, {1000}, false, &m_weak);
+        std::optional<CDisbandRegimentCommand> weakest;
+        if (c.resting) weakest.emplace(Raise<CArmy>(1, 1, {1000}, false, &m_strong).GetSubUnits().back().get());
+        SetUpkeep(0.90f, 0);
+        TakePosted();
+        player.DisbandForUpkeep();
+        EXPECT_EQ(Disbanded(), weakest ? std::vector<std::vector<uint8_t>>{WireForm(*weakest)}
+                                       : std::vector<std::vector<uint8_t>>{});
+    }
+    fighting.ClearCombat();
 }
 
 TEST_F(AIForces, ARegimentTypeOfCombatValuesAtTheBottomOfTheRangeIsTheWeakest) {

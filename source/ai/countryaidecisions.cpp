@@ -186,9 +186,10 @@ void CCountryAI::SetInvestment() {
     }
     size_t fed = 2;
     float lowest = 999999.0f;
+    // (One date for every slider: each forecast is written whole.)
+    CZAMDate forecast;
     for (size_t index = 2; index < sliders.size(); ++index) {
         const CDistributionSetting& slider = *sliders[index];
-        CZAMDate forecast;
         slider.GetCompletionDate(forecast);
         const CTechnologyTable* table = slider.GetTechnologyTable();
         const int32_t level = table ? country->GetTechnologyStatus().GetTableEntry(*table) : 0;

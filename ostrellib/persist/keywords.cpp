@@ -13,6 +13,9 @@
 #include "platform/criticalsection.h"
 #include "platform/systeminterface.h"
 
+// Apart from the state, so that the lexers' frequent question needs no guard of a function's static.
+uint32_t g_keywordGeneration = 0;
+
 namespace {
 
 struct SKeywordState {
@@ -25,10 +28,6 @@ struct SKeywordState {
     std::vector<std::string> idTexts;
     bool idTextsCurrent = false;  // false once a keyword was loaded, added or cleared since the last rebuild
 };
-
-// One more at every load, addition and clear of the map; apart from the state, so that the lexers'
-// frequent question needs no guard of a function's static.
-uint32_t KeywordGeneration = 0;
 
 SKeywordState& GetState() {
     static SKeywordState state;
@@ -52,7 +51,7 @@ void LoadBuiltinKeywords(SKeywordState& state) {
     state.map.EndBatch();
     state.nextFreeId = largest + 1;
     state.idTextsCurrent = false;
-    ++KeywordGeneration;
+    ++g_keywordGeneration;
     state.loaded.store(true, std::memory_order_release);
 }
 
@@ -105,7 +104,7 @@ int32_t GetOrAddKeyword(const std::string& name) {
     AddToMap(state, keyword.GetText(), id);
     state.nextFreeId = id + 1;
     state.idTextsCurrent = false;
-    ++KeywordGeneration;
+    ++g_keywordGeneration;
     return id;
 }
 
@@ -130,10 +129,6 @@ int32_t GetNextFreeKeywordId() {
     return GetState().nextFreeId;
 }
 
-uint32_t GetKeywordGeneration() {
-    return KeywordGeneration;
-}
-
 void ClearKeywords() {
     SKeywordState& state = GetState();
     state.runtimeKeywords.clear();
@@ -144,5 +139,5 @@ void ClearKeywords() {
     // reload.
     state.idTexts.clear();
     state.idTextsCurrent = false;
-    ++KeywordGeneration;
+    ++g_keywordGeneration;
 }

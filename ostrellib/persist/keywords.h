@@ -32,9 +32,15 @@ std::string GetKeywordText(int32_t id);
 const std::string& PeekKeywordText(int32_t id);
 // One more than the largest keyword id in use (0 before the first load).
 int32_t GetNextFreeKeywordId();
+// The number GetKeywordGeneration gives, one more at every load, addition and clear of the map; set by
+// the keyword map's own code alone. It is here so that the lexers, which ask for it once a word, read
+// it in line.
+extern uint32_t g_keywordGeneration;
 // A number that changes whenever the keyword map does (a load, an added keyword, a clear): what was
 // found in the map before holds while it stays the same.
-uint32_t GetKeywordGeneration();
+inline uint32_t GetKeywordGeneration() {
+    return g_keywordGeneration;
+}
 // Empties the keyword map, the run-time keywords and the id-to-text table; called once at program
 // exit.
 void ClearKeywords();

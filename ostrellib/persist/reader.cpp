@@ -87,8 +87,8 @@ bool CReader::NextToken() {
         m_key.SetFrom(m_lexer->GetToken());
         if (!m_key.IsKind(TOKEN_OPEN_BRACE)) break;
         // A block without a key: nobody can handle it, so it is skipped whole, by its braces.
-        m_equals.Set(TOKEN_NONE, "", 0);
-        m_value.Set(TOKEN_NONE, "", 0);
+        m_equals.Clear();
+        m_value.Clear();
         RecordError("Unexpected", m_key.GetText());
         SkipBlock();
         if (IsBlockEnd()) return false;
@@ -96,15 +96,15 @@ bool CReader::NextToken() {
     // The equals and the value are cleared unless the item sets them.
     // A bare value: the token that follows belongs to the next item (or ends the block).
     if (!m_lexer->Peek().IsKind(TOKEN_EQUALS)) {
-        m_equals.Set(TOKEN_NONE, "", 0);
-        m_value.Set(TOKEN_NONE, "", 0);
+        m_equals.Clear();
+        m_value.Clear();
         return true;
     }
     m_lexer->ReadNext();
     m_equals.SetFrom(m_lexer->GetToken());
     if (IsBlockEnd()) {
         // "key = }": the brace is no value; it stays to close its block, and the item goes unhandled.
-        m_value.Set(TOKEN_NONE, "", 0);
+        m_value.Clear();
         RecordError("Malformed", m_key.GetText());
         return false;
     }
@@ -196,9 +196,12 @@ bool CReader::ReadFixedPoint(int32_t& raw) {
 
 bool CReader::ReadString(std::string& target, bool allowMultiLine) {
     if (!IsSimpleValue()) return false;
-    std::string text = m_value.GetText();
-    if (allowMultiLine || text.find('\n') == std::string::npos) {
-        target = std::move(text);
+    // The text up to its first zero byte, copied straight into the target (whose storage is reused):
+    // the strings of a saved game are read by the hundred thousand.
+    const char* const text = m_value.GetText();
+    const size_t length = std::strlen(text);
+    if (allowMultiLine || std::memchr(text, '\n', length) == nullptr) {
+        target.assign(text, length);
         return true;
     }
     ReportMalformed();

@@ -98,8 +98,20 @@ size_t SkipSpaces(const uint8_t* bytes, size_t at, size_t size) {
     return at;
 }
 
+// The first byte at or after `at` that ends a word (see WordEnds), or `size`. Eight bytes are looked
+// at in a row without a test of the end for each, where the bytes go on that far: the words of a
+// saved game are short, and the test cost as much as the look.
+size_t FindWordEnd(const uint8_t* bytes, size_t at, size_t size) {
+    for (; at + 8 <= size; at += 8) {
+        for (size_t i = 0; i < 8; ++i)
+            if (WordEnds[bytes[at + i]]) return at + i;
+    }
+    while (at < size && !WordEnds[bytes[at]]) ++at;
+    return at;
+}
+
 // Whether the first `length` bytes of the two are the same, for a length from 1 to 32.
-bool SameShortBytes(const char* a, const char* b, size_t length) {
+[[gnu::always_inline]] inline bool SameShortBytes(const char* a, const char* b, size_t length) {
     if (length >= 8) {
         if (Load64(a) != Load64(b) || Load64(a + length - 8) != Load64(b + length - 8)) return false;
         return length <= 16 || std::memcmp(a + 8, b + 8, length - 16) == 0;
@@ -166,6 +178,28 @@ int32_t CTextLexer::ClassifyWord(const char* text) {
     for (const char* p = text; *p != '\0'; ++p)
         if (!IsDigit(*p) && *p != '-' && *p != '.') return TOKEN_STRING;
     return TOKEN_NUMBER;
+}
+
+// In line, as the lexer of the bytes read whole asks it for every word: a word its slot holds costs
+// no call.
+[[gnu::always_inline]] inline int32_t CTextLexer::ClassifyKnownWord(const char* word, size_t length) {
+    // A number by its first character, as ClassifyWord tells it.
+    if (IsDigit(word[0]) || word[0] == '-') return TOKEN_NUMBER;
+    if (length > sizeof SKnownWord::text) return ClassifyWord(m_token.GetText());
+    const uint32_t generation = GetKeywordGeneration();
+    if (m_knownWords.empty() || generation != m_knownWordsGeneration) ResetKnownWords(generation);
+    // The slot by the length and the first and last bytes; a slot holds the last word that fell into it.
+    uint32_t hash = static_cast<uint32_t>(length);
+    if (length >= 4) {
+        hash = (hash * 0x9E3779B1u) ^ Load32(word);
+        hash = (hash * 0x9E3779B1u) ^ Load32(word + length - 4);
+    } else {
+        for (size_t i = 0; i < length; ++i) hash = (hash * 0x9E3779B1u) ^ static_cast<uint8_t>(word[i]);
+    }
+    hash *= 0x85EBCA77u;
+    SKnownWord& known = m_knownWords[(hash >> 16) % KnownWordSlots];
+    if (known.length == length && SameShortBytes(known.text, word, length)) return known.kind;
+    return ClassifyNewWord(known, word, length);
 }
 
 bool CTextLexer::NextToken() {
@@ -246,8 +280,7 @@ bool CTextLexer::NextBufferToken() {
         case 0: {
             // A word ends before white space (read with it) or a character of a class of its own
             // (left for the next token), or at the end.
-            size_t end = at;
-            while (end < size && !WordEnds[bytes[end]]) ++end;
+            const size_t end = FindWordEnd(bytes, at, size);
             if (end == size) {
                 at = size;
                 m_good = false;
@@ -331,27 +364,12 @@ bool CTextLexer::ReadWord(uint8_t first) {
     return SetWord(text.GetText(), text.GetLength(), text.GetLength());
 }
 
-int32_t CTextLexer::ClassifyKnownWord(const char* word, size_t length) {
-    // A number by its first character, as ClassifyWord tells it.
-    if (IsDigit(word[0]) || word[0] == '-') return TOKEN_NUMBER;
-    constexpr size_t Slots = 4096;
-    if (length > sizeof SKnownWord::text) return ClassifyWord(m_token.GetText());
-    const uint32_t generation = GetKeywordGeneration();
-    if (m_knownWords.empty() || generation != m_knownWordsGeneration) {
-        m_knownWords.assign(Slots, SKnownWord{});
-        m_knownWordsGeneration = generation;
-    }
-    // The slot by the length and the first and last bytes; a slot holds the last word that fell into it.
-    uint32_t hash = static_cast<uint32_t>(length);
-    if (length >= 4) {
-        hash = (hash * 0x9E3779B1u) ^ Load32(word);
-        hash = (hash * 0x9E3779B1u) ^ Load32(word + length - 4);
-    } else {
-        for (size_t i = 0; i < length; ++i) hash = (hash * 0x9E3779B1u) ^ static_cast<uint8_t>(word[i]);
-    }
-    hash *= 0x85EBCA77u;
-    SKnownWord& known = m_knownWords[(hash >> 16) % Slots];
-    if (known.length == length && SameShortBytes(known.text, word, length)) return known.kind;
+void CTextLexer::ResetKnownWords(uint32_t generation) {
+    m_knownWords.assign(KnownWordSlots, SKnownWord{});
+    m_knownWordsGeneration = generation;
+}
+
+int32_t CTextLexer::ClassifyNewWord(SKnownWord& known, const char* word, size_t length) {
     std::memcpy(known.text, word, length);
     known.length = static_cast<uint8_t>(length);
     known.kind = ClassifyWord(m_token.GetText());

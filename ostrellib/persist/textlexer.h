@@ -72,6 +72,11 @@ private:
     };
     std::vector<SKnownWord> m_knownWords;
     uint32_t m_knownWordsGeneration = 0;
+    static constexpr size_t KnownWordSlots = 4096;
     // ClassifyWord of the token's text, through the table.
     int32_t ClassifyKnownWord(const char* word, size_t length);
+    // The table emptied, for the keyword map of that generation.
+    void ResetKnownWords(uint32_t generation);
+    // A word that its slot does not hold: classified and kept in the slot in place of the one before.
+    int32_t ClassifyNewWord(SKnownWord& known, const char* word, size_t length);
 };

@@ -57,6 +57,13 @@ public:
     void SetKeyword(int32_t id, const std::string& text);
     // Sets the kind and the first `length` bytes of `text` (cut to 255); the text ends at a zero byte.
     void Set(int32_t kind, const char* text, size_t length);
+    // No token: kind 0 and an empty text, as Set(TOKEN_NONE, "", 0) gives them, in line (the reader
+    // clears the equals and the value of every bare value of a list).
+    void Clear() {
+        m_kind = TOKEN_NONE;
+        m_text[0] = '\0';
+        m_length = 0;
+    }
     // Set, where the `readable` bytes from `text` on (at least `length`) may all be read: a short text
     // is then copied as one block of fixed size. The text lexer sets every token this way.
     void SetFromSpan(int32_t kind, const char* text, size_t length, size_t readable) {

@@ -43,6 +43,25 @@ TEST(Token, BuildsKindsAndTexts) {
     }
 }
 
+// A cleared token is the one Set(TOKEN_NONE, "", 0) leaves, whatever it held before, and copies as one.
+TEST(Token, ClearLeavesNoToken) {
+    for (const std::string& before : {std::string(), std::string("first"), std::string(31, 'a'),
+                                      std::string(32, 'b'), std::string(255, 'c')}) {
+        CToken cleared(413, before);
+        cleared.Clear();
+        CToken set(413, before);
+        set.Set(TOKEN_NONE, "", 0);
+        EXPECT_EQ(cleared.GetKind(), set.GetKind()) << before;
+        EXPECT_STREQ(cleared.GetText(), "") << before;
+        EXPECT_EQ(cleared.GetLength(), set.GetLength()) << before;
+        CToken copy(15, "other");
+        copy.SetFrom(cleared);
+        EXPECT_TRUE(copy.IsKind(TOKEN_NONE)) << before;
+        EXPECT_STREQ(copy.GetText(), "") << before;
+        EXPECT_EQ(copy.GetLength(), 0u) << before;
+    }
+}
+
 TEST(Token, LongTextsKeepTheirFirst255Characters) {
     const std::string text = std::string(255, 'a') + std::string(45, 'b');
     CToken token;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -275,6 +276,19 @@ TEST(TextLexer, BytesReadWholeLexAsTheFile) {
         texts.push_back(std::string(length, 'v') + "}");
         texts.push_back(std::string(length, ' ') + "=");
     }
+    // Words met again, so that the table holds them, with bytes enough after them for the block copy
+    // of a short text and the look at eight bytes of a word together: numbers, keywords and other
+    // words around the table's longest, each ended by white space, punctuation, a string, a comment
+    // or a zero byte (which the word takes in), and the same near the end of the bytes.
+    for (const std::string& word : {std::string("1"), std::string("-2.5"), std::string("key"), std::string("value"),
+                                    std::string("idtype"), std::string(31, 'w'), std::string(32, 'w'),
+                                    std::string(33, 'w'), std::string("x") + std::string(30, '1')}) {
+        for (const char* end : {" ", "=", "\n\t", "{", "}", "\"s\"", "#c\n", "\0"}) {
+            std::string text = "a ";
+            for (int i = 0; i < 3; ++i) text += word + std::string(end, std::strlen(end) + (*end == '\0'));
+            texts.push_back(text + std::string(40, ' ') + word + end + word);
+        }
+    }
     texts.emplace_back("a\0b=\"c\0d\" e\0", 12);
     texts.emplace_back("\0\0\0", 3);
     texts.emplace_back("a\r\nb\rc\n\r\"d\r\ne\"\r\n#x\r\ny\n\r");
@@ -350,13 +364,18 @@ TEST(TextLexer, BytesReadWholeTellLikeWordsApart) {
 
 // A keyword added while bytes are read is that keyword from then on, though the word was met before.
 TEST(TextLexer, BytesReadWholeFollowAddedKeywords) {
-    const std::string text = "lexerfreshword lexerfreshword";
+    // Bytes enough after each word for the block copy of a short text, as in a saved game.
+    const std::string text = "lexerfreshword lexerfreshword lexerfreshword lexerfreshword" + std::string(40, ' ') + "x";
     CTextLexer lexer("saved.zam", CMemoryBuffer(text.data(), text.size()));
-    ASSERT_TRUE(lexer.NextToken());
-    EXPECT_EQ(lexer.GetToken().GetKind(), 15);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(lexer.NextToken());
+        EXPECT_EQ(lexer.GetToken().GetKind(), 15);
+    }
     const int32_t id = GetOrAddKeyword("LexerFreshWord");
-    ASSERT_TRUE(lexer.NextToken());
-    EXPECT_EQ(lexer.GetToken().GetKind(), id);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(lexer.NextToken());
+        EXPECT_EQ(lexer.GetToken().GetKind(), id);
+    }
     // The keywords as the other tests expect them: without the added one.
     ClearKeywords();
     InitLexerKeywords();

@@ -371,7 +371,7 @@ CFixedPoint ScaledValue(const CModifier& values, int32_t typeIndex, bool scaled,
 
 }  // namespace
 
-CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
+CFixedPoint CModifierRebuild::ValueSoFar(int32_t typeIndex) const {
     const std::vector<SEntry>& named = m_same ? m_kept : m_now;
     const size_t count = m_same ? m_matched : m_now.size();
     // The first sources of this rebuild that are the rebuild before's, at this one's factors and

@@ -266,8 +266,20 @@ public:
         Name(named, values, factor.GetRaw(), true);
     }
     // The value of the type that the total would hold after a Reset and the additions of the sources
-    // named since Begin (a rebuild's later steps read it).
-    CFixedPoint GetValueSoFar(int32_t typeIndex) const;
+    // named since Begin (a rebuild's later steps read it). Most rebuilds ask where the one before
+    // asked, every source before matched and none rescaled or moved: the value the one before gave,
+    // which is taken here without the walk (ValueSoFar).
+    CFixedPoint GetValueSoFar(int32_t typeIndex) const {
+        if (m_same && m_beganSame && m_endedSerial + 1 == m_serial && m_rescaled.empty() && m_moved.empty()) {
+            for (SSoFar& slot : m_soFar) {
+                if (slot.type != typeIndex) continue;
+                if (slot.serial != m_endedSerial || slot.count != m_matched) break;
+                slot.serial = m_serial;
+                return CFixedPoint::FromRaw(slot.sum);
+            }
+        }
+        return ValueSoFar(typeIndex);
+    }
     // The total becomes the sum of the sources named since Begin, with them as its sources in order.
     void End(CModifier& total);
     // Asks the cache for the lines of the kept sources, which the next rebuild compares first.
@@ -315,6 +327,9 @@ private:
         }
         NameChanged({&named, &values, version, factor, scaled}, rebuilt);
     }
+    // GetValueSoFar by the walk: from the value the rebuild before gave, where it can be moved to this
+    // one's, else from the first source.
+    CFixedPoint ValueSoFar(int32_t typeIndex) const;
     // A source that is new at its place, or met again at another factor or stamp.
     void NameChanged(const SEntry& entry, const CModifierRebuild* rebuilt);
     // True when this rebuild's last End took the total from stamp from to stamp to by its moves alone,

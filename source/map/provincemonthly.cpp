@@ -14,9 +14,10 @@
 
 namespace {
 
-// Population growth a month is the yearly growth / 12, then a tenth of it (size × growth / 120).
+// Population growth a month is the yearly growth / 12, then a tenth of it (size × growth / 120); the
+// tenth is built from the float once, as every product with it would build it.
 constexpr int32_t MonthsPerYear = 12'000;
-constexpr float MonthlyGrowthShare = 0.1f;
+const CFixedPoint MonthlyGrowthShare(0.1f);
 // Natives join a city at 100 people per whole native size.
 constexpr int64_t PeoplePerNative = 100'000;
 // A colony below this size is given up; an unowned province keeps no population (1000 people for a
@@ -93,6 +94,11 @@ void CProvince::PrefetchMonthHeap() const {
 
 void CProvince::RefillGarrison() {
     const int64_t levels = m_modifier.GetValue(MODIFIER_FORT_LEVEL).ToInt();
+    // Without a whole fort level the garrison's bound is 0 (SetGarrison's clamp): it holds none.
+    if (levels == 0) {
+        m_garrison = CFixedPoint();
+        return;
+    }
     CFixedPoint growth;
     m_modifier.GetValue(MODIFIER_GARRISON_GROWTH).Multiply(CDefines::GetInstance().GetMilitary(0), growth);
     SetGarrison(Saturated(int64_t{m_garrison.GetRaw()} + Saturated(growth.GetRaw() * levels).GetRaw()));
@@ -104,7 +110,7 @@ void CProvince::GrowPopulation() {
     m_citySize.Multiply(m_modifier.GetValue(MODIFIER_POPULATION_GROWTH) + CDefines::GetInstance().GetCountry(12),
                         growth);
     growth.Divide(MonthsPerYear, growth);
-    growth.MultipliedBy(MonthlyGrowthShare, growth);
+    growth.Multiply(MonthlyGrowthShare, growth);
     SetCitySize(Saturated(int64_t{m_citySize.GetRaw()} + growth.GetRaw()), false, false);
     // Growth never takes a city below 1000 people.
     if (wasCity && !IsCity()) m_citySize = CFixedPoint::FromRaw(CityCitySize);

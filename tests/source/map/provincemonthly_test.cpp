@@ -104,6 +104,10 @@ TEST_F(ProvinceMonthly, TheGarrisonRefillsUpToItsCapButNotUnderSiege) {
     province.MonthlyUpdate();
     EXPECT_EQ(province.GetGarrison(), Fixed(500'000));
     province.ClearSiege();
+    // A fort lost (no whole level left) leaves no garrison behind at the next month.
+    province.SetReligion(Religion("plain"), false);
+    province.MonthlyUpdate();
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint());
 }
 
 TEST_F(ProvinceMonthly, ThePopulationGrowsAndACityNeverShrinksBelowAThousand) {

@@ -713,10 +713,11 @@ private:
     // database lacks the built-in.
     void AddScaled(const CStaticModifierDatabase& statics, EScaledModifier slot, EStaticModifier which,
                    CFixedPoint factor);
-    // The revolt risks with the province's local and minimum values given: the rebuild scales by the
-    // effective risk with the values of the sources it named so far.
-    CFixedPoint GetTotalRevoltRisk(CFixedPoint local) const;
-    CFixedPoint GetEffectiveRevoltRisk(CFixedPoint local, CFixedPoint minimum) const;
+    // The revolt risks with the province's local and minimum values and its controller (none when
+    // it has none) given: the rebuild scales by the effective risk with the values of the sources it
+    // named so far and the controller it reads for them.
+    CFixedPoint GetTotalRevoltRisk(CFixedPoint local, const CCountry* controller) const;
+    CFixedPoint GetEffectiveRevoltRisk(CFixedPoint local, CFixedPoint minimum, const CCountry* controller) const;
     // Whether the province lies overseas for the tax: in another owner area than the owner's capital
     // and on another continent than the controller's capital.
     bool IsOverseasForTax() const;

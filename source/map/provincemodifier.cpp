@@ -172,7 +172,8 @@ void CProvince::AddScaledModifiers(const CStaticModifierDatabase& statics, const
     }
     // The risk as the total so far holds it: the sources named before this one.
     const CFixedPoint risk = GetEffectiveRevoltRisk(m_modifierRebuild.GetValueSoFar(MODIFIER_LOCAL_REVOLT_RISK),
-                                                    m_modifierRebuild.GetValueSoFar(MODIFIER_MINIMUM_REVOLT_RISK));
+                                                    m_modifierRebuild.GetValueSoFar(MODIFIER_MINIMUM_REVOLT_RISK),
+                                                    controller);
     if (risk.GetRaw() > 0)
         AddScaled(statics, SCALED_REVOLT_RISK, STATIC_REVOLT_RISK, risk);
     if (m_baseTax.GetRaw() > 0)

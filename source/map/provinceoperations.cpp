@@ -388,25 +388,23 @@ void CProvince::RestoreFirstCultureAndReligion() {
 }
 
 CFixedPoint CProvince::GetTotalRevoltRisk() const {
-    return GetTotalRevoltRisk(m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK));
+    return GetTotalRevoltRisk(m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK), CountryOf(m_controller));
 }
 
 CFixedPoint CProvince::GetEffectiveRevoltRisk() const {
     return GetEffectiveRevoltRisk(m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK),
-                                  m_modifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+                                  m_modifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK), CountryOf(m_controller));
 }
 
-CFixedPoint CProvince::GetTotalRevoltRisk(CFixedPoint local) const {
+CFixedPoint CProvince::GetTotalRevoltRisk(CFixedPoint local, const CCountry* controller) const {
     CFixedPoint total = m_revoltRisk;
-    if (m_controller.IsValid()) {
-        if (const CCountry* controller = m_controller.GetCountry())
-            total += controller->GetModifier().GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
-    }
+    if (controller) total += controller->GetModifier().GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
     return total + local;
 }
 
-CFixedPoint CProvince::GetEffectiveRevoltRisk(CFixedPoint local, CFixedPoint minimum) const {
-    return std::max(GetTotalRevoltRisk(local), minimum);
+CFixedPoint CProvince::GetEffectiveRevoltRisk(CFixedPoint local, CFixedPoint minimum,
+                                              const CCountry* controller) const {
+    return std::max(GetTotalRevoltRisk(local, controller), minimum);
 }
 
 CZAMDate CProvince::GetLastOwnerChangeDate(const CCountryTag& tag) const {
@@ -438,7 +436,7 @@ int32_t CProvince::GetOwnerChangeCount() const {
 }
 
 int32_t CProvince::GetNationalismYears() const {
-    if (IsColony() || IsCore(m_owner) || !m_owner.IsValid()) return 0;
+    if (!m_owner.IsValid() || IsColony() || IsCore(m_owner)) return 0;
     const int64_t years = static_cast<int64_t>(GetCurrentGameState().GetCurrentDate().GetYear()) -
                           GetLastOwnerChangeDate(m_owner).GetYear();
     if (years < 30 && GetOwnerChangeCount() > 1) return static_cast<int32_t>(30 - years);

@@ -451,7 +451,7 @@ void CModifierRebuild::Differ() {
     m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched));
 }
 
-void CModifierRebuild::End(CModifier& total) {
+void CModifierRebuild::EndChanged(CModifier& total) {
     if (m_same && m_matched == m_kept.size()) {
         if (!m_rescaled.empty() || !m_moved.empty()) {
             // The shares of the scaled sources at their new factors, and the moves of the whole sources

@@ -281,7 +281,17 @@ public:
         return ValueSoFar(typeIndex);
     }
     // The total becomes the sum of the sources named since Begin, with them as its sources in order.
-    void End(CModifier& total);
+    // Most rebuilds name every source as the one before did, at its factor and stamp: the total is
+    // left as it is, and only its stamp is noted.
+    void End(CModifier& total) {
+        if (m_same && m_matched == m_kept.size() && m_rescaled.empty() && m_moved.empty()) {
+            m_total = &total;
+            m_totalVersion = total.GetVersion();
+            m_endedSerial = m_serial;
+            return;
+        }
+        EndChanged(total);
+    }
     // Asks the cache for the lines of the kept sources, which the next rebuild compares first.
     void PrefetchKept() const { PrefetchSpan(m_kept.data(), m_kept.size() * sizeof(SEntry)); }
 
@@ -327,6 +337,8 @@ private:
         }
         NameChanged({&named, &values, version, factor, scaled}, rebuilt);
     }
+    // End where a source differs, was rescaled or moved, or fewer were named.
+    void EndChanged(CModifier& total);
     // GetValueSoFar by the walk: from the value the rebuild before gave, where it can be moved to this
     // one's, else from the first source.
     CFixedPoint ValueSoFar(int32_t typeIndex) const;

@@ -33,22 +33,10 @@ public:
     static void Release();
 
     // The value at a constant, valid index of the section (each section keeps its count of values).
-    CFixedPoint GetEconomy(int32_t index) const {
-        assert(index >= 0 && index < EconomyCount);
-        return m_economy[static_cast<size_t>(index)];
-    }
-    CFixedPoint GetMilitary(int32_t index) const {
-        assert(index >= 0 && index < MilitaryCount);
-        return m_military[static_cast<size_t>(index)];
-    }
-    CFixedPoint GetDiplomacy(int32_t index) const {
-        assert(index >= 0 && index < DiplomacyCount);
-        return m_diplomacy[static_cast<size_t>(index)];
-    }
-    CFixedPoint GetCountry(int32_t index) const {
-        assert(index >= 0 && index < CountryCount);
-        return m_country[static_cast<size_t>(index)];
-    }
+    CFixedPoint GetEconomy(int32_t index) const { return ValueAt(m_economy, index, EconomyCount); }
+    CFixedPoint GetMilitary(int32_t index) const { return ValueAt(m_military, index, MilitaryCount); }
+    CFixedPoint GetDiplomacy(int32_t index) const { return ValueAt(m_diplomacy, index, DiplomacyCount); }
+    CFixedPoint GetCountry(int32_t index) const { return ValueAt(m_country, index, CountryCount); }
 
     // Reads the file (a Windows-style path) over the values held now. A file that cannot be opened
     // is logged and changes nothing; returns false then.
@@ -60,6 +48,11 @@ public:
 private:
     // Makes the instance when there is none; the one there is.
     static CDefines& Make();
+    // The value at a constant index of a section of that many values.
+    static CFixedPoint ValueAt(const std::vector<CFixedPoint>& section, int32_t index, int32_t count) {
+        assert(index >= 0 && index < count);
+        return section[static_cast<size_t>(index)];
+    }
 
     // The instance made and not yet released.
     static std::unique_ptr<CDefines> s_instance;

@@ -113,6 +113,13 @@ CFixedPoint Fixed(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
 }
 
+// The rows that a country's count of its relations fills anew each time.
+struct SRelationRows {
+    std::vector<uint8_t> grounds;
+    std::vector<uint8_t> refusalOf;
+    std::vector<int32_t> toRead;
+};
+
 // The count of the definition's index in a table of counts; 0 outside it.
 int32_t CountAt(const std::vector<int32_t>& counts, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < counts.size() ? counts[static_cast<size_t>(index)] : 0;
@@ -781,9 +788,13 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     // (marked here by the other's index), or it refuses this country trade.
     constexpr uint8_t HoldsCore = 1;
     const auto known = static_cast<size_t>(std::max(database.GetCount(), 0));
-    std::vector<uint8_t> grounds(others.overBadboyLimit.begin(),
-                                 others.overBadboyLimit.begin() +
-                                     static_cast<std::ptrdiff_t>(std::min(known, others.overBadboyLimit.size())));
+    // The rows each count fills anew (the grounds, the others' refusals, the statuses to read), kept
+    // from one count to the next so that a pass over every country does not make them for each.
+    static thread_local SRelationRows rows;
+    std::vector<uint8_t>& grounds = rows.grounds;
+    grounds.assign(others.overBadboyLimit.begin(),
+                   others.overBadboyLimit.begin() +
+                       static_cast<std::ptrdiff_t>(std::min(known, others.overBadboyLimit.size())));
     grounds.resize(known, 0);
     const COwnerTable owners(others.provinceOwners);
     for (int32_t id : m_coreProvinces) {
@@ -842,13 +853,16 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         // the statuses to read (each index twice, plus one for a casus belli), and the others whose
         // refusal the pass could not tell (asked in the second walk); the second reads them in order.
         constexpr int32_t Ask = -1;
-        std::vector<int32_t> toRead(size);
+        // At most one entry per other country, each written before it is read.
+        std::vector<int32_t>& toRead = rows.toRead;
+        if (toRead.size() < size) toRead.resize(size);
         int32_t* next = toRead.data();
         const CCountryTag* tags = others.tags.data();
         // Each other's refusal toward this country: 0 but where the pass noted it refuses (1) or
         // could not tell (2, also for all where this country has no index of the pass).
         const bool refused = self >= 0 && static_cast<size_t>(self) < size;
-        std::vector<uint8_t> refusalOf(size, refused ? 0 : 2);
+        std::vector<uint8_t>& refusalOf = rows.refusalOf;
+        refusalOf.assign(size, refused ? 0 : 2);
         if (refused)
             for (uint32_t at = others.refusalStarts[static_cast<size_t>(self)];
                  at < others.refusalStarts[static_cast<size_t>(self) + 1]; ++at) {

@@ -563,6 +563,12 @@ CCountry::COwnedFacts::COwnedFacts(const std::vector<const CCountry*>& countries
 void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& countries,
                                           const SStatisticsOfOthers& others) {
     std::vector<int32_t> ids;
+    size_t listed = 0;
+    for (const CCountry* country : countries)
+        if (country) listed += country->m_ownedProvinces.size();
+    ids.reserve(listed);
+    // A province holds each slot of the others' table at most once: the held slots never outgrow this.
+    m_slots.reserve(listed * others.buildingsBySlot.size());
     m_listStarts.reserve(countries.size() + 1);
     for (const CCountry* country : countries) {
         m_listStarts.push_back(ids.size());

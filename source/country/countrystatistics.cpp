@@ -562,29 +562,31 @@ CCountry::COwnedFacts::COwnedFacts(const std::vector<const CCountry*>& countries
 
 void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& countries,
                                           const SStatisticsOfOthers& others) {
-    std::vector<int32_t> ids;
-    size_t listed = 0;
-    for (const CCountry* country : countries)
-        if (country) listed += country->m_ownedProvinces.size();
-    ids.reserve(listed);
-    // A province holds each slot of the others' table at most once: the held slots never outgrow this.
-    m_slots.reserve(listed * others.buildingsBySlot.size());
-    m_listStarts.reserve(countries.size() + 1);
-    for (const CCountry* country : countries) {
-        m_listStarts.push_back(ids.size());
-        if (country) ids.insert(ids.end(), country->m_ownedProvinces.begin(), country->m_ownedProvinces.end());
-    }
-    m_listStarts.push_back(ids.size());
-    m_entries.resize(ids.size() + 1);
-    const CProvinceTable provinces;
-    const auto at = [&ids, &provinces](size_t position) {
-        return position < ids.size() ? provinces(ids[position]) : nullptr;
-    };
     // Each province some provinces ahead is asked for its lines, nearer ones for what those lines
     // point to.
     constexpr size_t LinesAhead = 12;
     constexpr size_t HeapAhead = 6;
     constexpr size_t AdjacenciesAhead = 3;
+    size_t count = 0;
+    for (const CCountry* country : countries)
+        if (country) count += country->m_ownedProvinces.size();
+    // The provinces of the listed ids one after the other (none for an id that is no province), and
+    // as many nones past them as the walk looks ahead: each id is looked up once.
+    std::vector<const CProvince*> listed;
+    listed.reserve(count + LinesAhead);
+    const CProvinceTable provinces;
+    m_listStarts.reserve(countries.size() + 1);
+    for (const CCountry* country : countries) {
+        m_listStarts.push_back(listed.size());
+        if (country)
+            for (const int32_t id : country->m_ownedProvinces) listed.push_back(provinces(id));
+    }
+    m_listStarts.push_back(listed.size());
+    m_entries.resize(listed.size() + 1);
+    listed.resize(listed.size() + LinesAhead, nullptr);
+    const CProvince* const* at = listed.data();
+    // A province holds each slot of the others' table at most once: the held slots never outgrow this.
+    m_slots.reserve(count * others.buildingsBySlot.size());
     // By owner index: 1 + the country (of the list) its neighbours last met it for.
     std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
     const COwnerTable owners(others.provinceOwners);
@@ -592,16 +594,16 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     for (size_t country = 0; country < countries.size(); ++country) {
         m_neighbourStarts.push_back(m_neighbours.size());
         for (size_t position = m_listStarts[country]; position < m_listStarts[country + 1]; ++position) {
-            if (const CProvince* ahead = at(position + LinesAhead)) ahead->PrefetchStatistics();
-            if (const CProvince* ahead = at(position + HeapAhead)) ahead->PrefetchStatisticsHeap();
-            if (const CProvince* ahead = at(position + AdjacenciesAhead)) {
+            if (const CProvince* ahead = at[position + LinesAhead]) ahead->PrefetchStatistics();
+            if (const CProvince* ahead = at[position + HeapAhead]) ahead->PrefetchStatisticsHeap();
+            if (const CProvince* ahead = at[position + AdjacenciesAhead]) {
                 const std::vector<SAdjacency>& adjacencies = ahead->GetTemplate().GetAdjacencies();
                 PrefetchSpan(adjacencies.data(), adjacencies.size() * sizeof(SAdjacency));
             }
             SEntry& entry = m_entries[position];
             entry.slots = static_cast<uint32_t>(m_slots.size());
             entry.queued = static_cast<uint32_t>(m_queued.size());
-            if (const CProvince* province = at(position)) {
+            if (const CProvince* province = at[position]) {
                 Take(*province, others, entry);
                 TakeNeighbours(*province, owners, static_cast<uint32_t>(country + 1), metFor);
             }

@@ -44,14 +44,20 @@ constexpr int32_t One = 1000;
 constexpr size_t MirrorBlock = 8;
 static_assert(MirrorBlock * sizeof(uint16_t) == 2 * sizeof(uint64_t) && MirrorBlock == sizeof(uint64_t));
 
-// Whether every mirror entry of the block from `slots` holds `expected` in its `bits`.
-bool BlockHolds(const uint16_t* slots, uint16_t bits, uint16_t expected) {
+// Whether every mirror entry of the `blocks` blocks from `slots` holds `expected` in its `bits`: the
+// words' differences from what is expected are gathered, and tested once.
+bool BlocksHold(const uint16_t* slots, size_t blocks, uint16_t bits, uint16_t expected) {
     constexpr uint64_t Lanes = 0x0001000100010001ULL;
-    uint64_t words[2];
-    std::memcpy(words, slots, sizeof(words));
+    constexpr size_t EntriesPerWord = sizeof(uint64_t) / sizeof(uint16_t);
     const uint64_t mask = Lanes * bits;
     const uint64_t want = Lanes * expected;
-    return (words[0] & mask) == want && (words[1] & mask) == want;
+    uint64_t differences = 0;
+    for (size_t entry = 0; entry < blocks * MirrorBlock; entry += EntriesPerWord) {
+        uint64_t word;
+        std::memcpy(&word, slots + entry, sizeof(word));
+        differences |= (word & mask) ^ want;
+    }
+    return differences == 0;
 }
 
 // The flags of the block from `flags`, as one word: 0 where none is set.
@@ -348,17 +354,19 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
         if (!withRefusals) continue;
         others.tags[index] = country->m_tag;
         if (country->m_tag.GetIndex() != static_cast<int32_t>(index)) others.tagsInPlace = false;
-        // The mirror block by block: a block whose statuses all refuse no trade, as almost all do, is
-        // passed over at once; in another each status that refuses trade or cannot tell is noted, and
-        // so is each position past the end of the mirror.
+        // The mirror a run of blocks at a time: a run whose statuses all refuse no trade, as almost
+        // all do, is passed over at once; in another each status that refuses trade or cannot tell is
+        // noted, and so is each position past the end of the mirror.
         const size_t known = std::min(count, country->m_relationSlots.size());
         const uint16_t* slots = country->m_relationSlots.data();
         const auto refuser = static_cast<uint32_t>(2 * index);
         constexpr uint16_t Told = CDiplomacyStatus::RefusalMirrorBits();
         constexpr uint16_t None = CDiplomacyStatus::NoRefusalBits();
-        for (size_t start = 0; start < known; start += MirrorBlock) {
-            const size_t end = std::min(known, start + MirrorBlock);
-            if (end - start == MirrorBlock && BlockHolds(slots + start, Told, None)) continue;
+        constexpr size_t RunBlocks = 4;
+        constexpr size_t Run = RunBlocks * MirrorBlock;
+        for (size_t start = 0; start < known; start += Run) {
+            const size_t end = std::min(known, start + Run);
+            if (end - start == Run && BlocksHold(slots + start, RunBlocks, Told, None)) continue;
             for (size_t position = start; position < end; ++position) {
                 const uint16_t bits = slots[position];
                 if ((bits & Told) == None) continue;
@@ -897,7 +905,7 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         for (size_t start = 0; start < size; start += MirrorBlock) {
             if (start < blocked && (own < start || own >= start + MirrorBlock) &&
                 (BlockFlags(held + start) | BlockFlags(refusals + start)) == 0 &&
-                BlockHolds(slots + start, Counted, Nothing))
+                BlocksHold(slots + start, 1, Counted, Nothing))
                 continue;
             const int32_t end = static_cast<int32_t>(std::min(size, start + MirrorBlock));
             for (auto index = static_cast<int32_t>(start); index < end; ++index) {

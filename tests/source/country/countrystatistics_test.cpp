@@ -194,7 +194,7 @@ TEST_F(CountryStatistics, InThePassOverAllEveryPlaceAboveTheBadboyLimitGivesACas
 // each change already does.
 TEST_F(CountryStatistics, InThePassOverAllEveryPlaceOfARefusalOrATieCountsAsInEachCountrysOwnPass) {
     std::vector<CCountry*> countries;
-    for (int32_t made = 0; made < 21; ++made)
+    for (int32_t made = 0; made < 41; ++made)
         countries.push_back(&Make(std::string("B") + static_cast<char>('A' + made / 26) + static_cast<char>('A' + made % 26)));
     CCurrentGameState& game = GetCurrentGameState();
     game.SetupCountries();
@@ -212,8 +212,10 @@ TEST_F(CountryStatistics, InThePassOverAllEveryPlaceOfARefusalOrATieCountsAsInEa
         }
         return made;
     };
-    // In the last block, past the whole ones: every place of the others lies in a block it may pass over.
-    CCountry& subject = *countries[19];
+    // In the last block, past the whole ones: every place of the others lies in a block it may pass
+    // over. The places tried lie at both ends of blocks, of the run of four blocks that the refusals'
+    // walk passes over at once, and in the blocks and the run past the whole ones.
+    CCountry& subject = *countries[40];
     std::shared_ptr<CRelation> alliance;
     struct Case {
         const char* what;
@@ -240,7 +242,7 @@ TEST_F(CountryStatistics, InThePassOverAllEveryPlaceOfARefusalOrATieCountsAsInEa
          [&](CCountry& other) { return subject.GetRelation(other.GetTag()).TakeChanged(); }},
     };
     for (const Case& c : cases)
-        for (const int32_t place : {1, 7, 8, 12, 15, 16, 21}) {
+        for (const int32_t place : {1, 7, 8, 12, 15, 16, 21, 31, 32, 33, 39, 40}) {
             CCountry& other = *CCountryDatabase::GetInstance().GetCountry(place);
             const std::string what = std::string(c.what) + " at " + std::to_string(place);
             c.change(other);

@@ -634,12 +634,18 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
     // HasBuilding for each building of the database, by the slots that hold a valid building: each
     // counts the database's buildings of its index (a slot holding the one null building, never
     // valid, is passed over unread).
-    province.ForEachHeldSlot([this, &others, &entry](size_t slot) {
-        if (slot >= others.buildingsBySlot.size()) return true;
+    // The others' table of slots out of its vector once: the list of slots the walk adds to might
+    // otherwise lie over the vector, and have it read again at each slot.
+    const SSlotBuildings* const bySlot = others.buildingsBySlot.data();
+    const size_t slots = others.buildingsBySlot.size();
+    int32_t onMap = 0;
+    province.ForEachHeldSlot([this, bySlot, slots, &onMap](size_t slot) {
+        if (slot >= slots) return true;
         m_slots.push_back(static_cast<uint32_t>(slot));
-        entry.onMap += others.buildingsBySlot[slot].onMap;
+        onMap += bySlot[slot].onMap;
         return true;
     });
+    entry.onMap += onMap;
     for (const auto& construction : province.GetConstructions()) {
         const auto* queued = construction->IsBuilding()
                                  ? static_cast<const CBuildingConstruction*>(construction.get())->GetBuilding()

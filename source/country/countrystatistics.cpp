@@ -702,8 +702,17 @@ void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
     // they read of the others and of the provinces holds for the whole walk.
     const SStatisticsOfOthers others = TakeStatisticsOfOthers(true);
     const COwnedFacts facts(std::vector<const CCountry*>(countries.begin(), countries.end()), others);
+    // The countries lie apart: each is asked for its fields some countries ahead, and for its mirror
+    // of the statuses, which the count of its relations reads, at half the distance. (The month's
+    // walks ask for more, which the statistics do not read: their provinces' facts are taken.)
+    constexpr size_t FieldsAhead = 4;
+    constexpr size_t MirrorAhead = FieldsAhead / 2;
     for (size_t index = 0; index < countries.size(); ++index) {
-        PrefetchMonthAhead(countries, index);
+        if (index + FieldsAhead < countries.size())
+            if (const CCountry* ahead = countries[index + FieldsAhead]) PrefetchSpan(ahead, sizeof(CCountry));
+        if (index + MirrorAhead < countries.size())
+            if (const CCountry* ahead = countries[index + MirrorAhead])
+                PrefetchSpan(ahead->m_relationSlots.data(), ahead->m_relationSlots.size() * sizeof(uint16_t));
         if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others, facts, index);
     }
 }

@@ -633,9 +633,8 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
     entry.value = province.GetProvinceValue();
     // HasBuilding for each building of the database, by the slots that hold a valid building: each
     // counts the database's buildings of its index (a slot holding the one null building, never
-    // valid, is passed over unread).
-    // The others' table of slots out of its vector once: the list of slots the walk adds to might
-    // otherwise lie over the vector, and have it read again at each slot.
+    // valid, is passed over unread). The others' table of slots is taken out of its vector once: the
+    // list of slots the walk adds to might otherwise lie over the vector, and have it read at each slot.
     const SSlotBuildings* const bySlot = others.buildingsBySlot.data();
     const size_t slots = others.buildingsBySlot.size();
     int32_t onMap = 0;

@@ -220,11 +220,11 @@ CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
 
 namespace {
 
-// The value after a step of the drift: half the drift added, the sum held to 32 bits, then to the
-// value's bounds (within those), as ChangeRelationValue holds it.
-CFixedPoint SteppedValue(CFixedPoint value, CFixedPoint drift) {
-    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
-        int64_t{value.GetRaw()} + Half(drift).GetRaw(), -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue)));
+// The value after a step of the drift (a raw amount within 32 bits): half the drift, cut toward 0 as
+// Half cuts it, added, and the sum held to the value's bounds, as ChangeRelationValue holds it.
+CFixedPoint SteppedValue(CFixedPoint value, int64_t drift) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{value.GetRaw()} + drift / 2, -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue)));
 }
 
 }  // namespace
@@ -296,7 +296,7 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
                           : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
                                                                         : 0;
     // The value both sides take.
-    const CFixedPoint value = SteppedValue(cell.value, GetMonthlyRelationChange(basis, target, ties, cell.value));
+    const CFixedPoint value = SteppedValue(cell.value, GetMonthlyRelationChange(basis, target, ties, cell.value).GetRaw());
     bool calledOut = false;
     if (CDiplomacyStatus::MirrorsChanged(bits)) {
         cell.value = value;
@@ -352,12 +352,12 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
 
 // The steps of a run of pairs that only set the two values (both statuses tagged and marked changed,
 // the own one with no tie the drift asks of and nothing that may run out; the other's religion set and
-// its term in the basis; not a subject and its overlord; of another religion, or their open market
-// seen lasting), from what they read of this country taken at the run's start: a run changes none of
-// it. Ends at the first pair that asks for more, which the walk steps, and gives its index; the walk
-// ends each run before this country's overlord, so that only the other's overlord is asked here. A
-// function of its own, called once a run, so that what the run holds of this country stays in
-// registers.
+// its term in the basis, its primary culture set; not a subject and its overlord; of another religion,
+// or their open market seen lasting), from what they read of this country taken at the run's start: a
+// run changes none of it. Ends at the first pair that asks for more, which the walk steps, and gives
+// its index; the walk ends each run before this country's overlord, so that only the other's overlord
+// is asked here. A function of its own, called once a run and calling nothing, so that what the run
+// holds of this country stays in registers.
 int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std::unique_ptr<CCountry>* table,
                                      int32_t index, int32_t end) {
     const int32_t own = m_tag.GetIndex();
@@ -369,6 +369,9 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
     const size_t religionCount = basis.religionTerms.size();
     const uint8_t* neighbours = m_neighbourFlags.data();
     const CReligion* religion = &GetReligion();
+    // The other country's entry toward this one lies this many bytes into its mirror, which holds it
+    // when it is longer than that.
+    const size_t ownSlotBytes = ownPosition * sizeof(uint16_t);
     // The steps up to a place: first those the table of neighbours reaches, then, with no border, the
     // rest (no border is at peace while this country is at war either). False where a pair asks for
     // more.
@@ -379,10 +382,11 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
             const auto position = static_cast<size_t>(index);
             const uint16_t bits = slots[position];
             const CReligion* otherReligion = other->m_religion;
+            const CCulture* culture = other->m_primaryCulture;
             if (other->m_tag.GetIndex() != index || !CDiplomacyStatus::MirrorsValueOnlyStep(bits) ||
-                ownPosition >= other->m_relationSlots.size() ||
+                other->m_relationSlots.size() * sizeof(uint16_t) <= ownSlotBytes ||
                 !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) || !otherReligion ||
-                other->m_overlord.GetIndex() == own)
+                !culture || other->m_overlord.GetIndex() == own)
                 return false;
             const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
             if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) return false;
@@ -395,9 +399,9 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
             // refusal, is added with them: a term the compiler knows.
             const int64_t drift = GetHeldDriftTerms(
                 CDiplomacyStatus::MirrorsTradeRefusal(bits) ? GetTiesTerm(TieTradeRefusal) : 0, 0, bordersAtPeace,
-                religionTerms[religionIndex].withBadboy, cultureGroup == &other->GetPrimaryCulture().GetGroup(),
+                religionTerms[religionIndex].withBadboy, cultureGroup == &culture->GetGroup(),
                 other->m_prestige, cell.value);
-            const CFixedPoint value = SteppedValue(cell.value, CFixedPoint::FromRaw(static_cast<int32_t>(drift)));
+            const CFixedPoint value = SteppedValue(cell.value, drift);
             cell.value = value;
             other->m_relationCells[ownPosition].value = value;
         }

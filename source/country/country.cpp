@@ -137,6 +137,7 @@ void CCountry::Reset() {
     std::fill(m_defaultSubUnits.begin(), m_defaultSubUnits.end(), &CNullSubUnitDefinition::GetInstance());
     m_primaryCulture = nullptr;
     m_religion = nullptr;
+    NoteDriftFacts();
     m_monarch.reset();
     m_monarchReference = nullptr;
     m_government = nullptr;
@@ -187,6 +188,10 @@ void CCountry::SetColors(int32_t index, const CColor& color) {
 
 const CCulture& CCountry::NullCulture() {
     return CNullCulture::GetInstance();
+}
+
+void CCountry::NoteDriftFacts() {
+    m_driftFacts = {m_prestige.GetRaw() / 10, GetReligion().GetIndex(), &GetPrimaryCulture().GetGroup()};
 }
 
 const CGovernment& CCountry::GetGovernment() const {

@@ -890,6 +890,15 @@ public:
     // The table of the statuses' values, by position (see m_relationCells); for the tests that hold it
     // against the statuses.
     const std::vector<SDiplomacyStatusCell>& GetRelationCells() const { return m_relationCells; }
+    // What the drift toward this country reads of its prestige, religion and culture, made by every
+    // writer of those (NoteDriftFacts): a tenth of the prestige cut toward 0, GetReligion's index and
+    // GetPrimaryCulture's group.
+    struct SDriftFacts {
+        int32_t prestigeTenth = 0;
+        int32_t religionIndex = 0;
+        const CCultureGroup* cultureGroup = nullptr;
+    };
+    const SDriftFacts& GetDriftFacts() const { return m_driftFacts; }
     // 1 + the countries with provinces and strictly more prestige.
     int32_t GetPrestigeRank() const;
     // The 1..6 ratings from the number of countries with provinces and a better score.
@@ -1360,11 +1369,13 @@ private:
     // What a set of ties gives the drift, the sum of its ties' terms (countrymonth.cpp, inline there).
     static inline int64_t GetTiesTerm(uint32_t ties);
     // The drift's sum of terms (the basis's badboy term, the ties', the border at peace, the other's
-    // religion, its culture group and its prestige), held within 0.417 either way and kept from rising
-    // above a value of 100: the drift but for the bond of a computer-run subject and its overlord
-    // (countrymonth.cpp, inline there).
+    // religion, its culture group and a tenth of its prestige), held within 0.417 either way and kept
+    // from rising above a value of 100: the drift but for the bond of a computer-run subject and its
+    // overlord (countrymonth.cpp, inline there).
     static inline int64_t GetHeldDriftTerms(int64_t badboyTerm, uint32_t ties, bool bordersAtPeace, int64_t religionTerm,
-                                            bool sameCultureGroup, CFixedPoint prestige, CFixedPoint value);
+                                            bool sameCultureGroup, int32_t prestigeTenth, CFixedPoint value);
+    // m_driftFacts made anew from the prestige, the religion and the primary culture (country.cpp).
+    void NoteDriftFacts();
     // The month's step toward the other country in the tables of values and of the mirror: the drift
     // and the change concern its tag's country, the target, at the target's place in this country's
     // tables and this country's in the target's, both tagged; the open market is the other's
@@ -1388,7 +1399,7 @@ private:
 
     // What the passes over every pair of countries read of the other country lies together, in the
     // object's first two cache lines: the tag, the statuses, the religion and culture, the land, the
-    // prestige and badboy, the overlord and the war flag.
+    // prestige and badboy, what the drift reads of those, the overlord and the war flag.
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
     const CReligion* m_religion = nullptr;
@@ -1396,6 +1407,7 @@ private:
     std::vector<int32_t> m_ownedProvinces;
     CFixedPoint m_prestige;
     CFixedPoint m_badboy;
+    SDriftFacts m_driftFacts;
     CCountryTag m_overlord;
     bool m_atWar = false;
     // The mirror of the statuses: per position of m_relations, its filled slots, its trade refusal,

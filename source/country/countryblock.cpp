@@ -337,6 +337,7 @@ bool CCountry::HandleDefinitionToken(CReader& reader, int32_t kind) {
     case KEYWORD_PRIMARY_CULTURE:
         if (ReadName(reader, name))
             if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(name)) m_primaryCulture = culture;
+        NoteDriftFacts();
         return true;
     case KEYWORD_ACCEPTED_CULTURE:
         if (ReadName(reader, name))
@@ -346,6 +347,7 @@ bool CCountry::HandleDefinitionToken(CReader& reader, int32_t kind) {
     case KEYWORD_RELIGION:
         if (ReadName(reader, name))
             if (const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(name)) m_religion = religion;
+        NoteDriftFacts();
         return true;
     case KEYWORD_TECHNOLOGY_GROUP:
         if (ReadName(reader, name))
@@ -400,6 +402,7 @@ bool CCountry::HandleValueToken(CReader& reader, int32_t kind) {
     case KEYWORD_BADBOY: ReadFixedWithin(reader, m_tag, m_badboy, 0, INT32_MAX); return true;
     case KEYWORD_PRESTIGE:
         ReadFixedWithin(reader, m_tag, m_prestige, -COUNTRY_PRESTIGE_BOUND, COUNTRY_PRESTIGE_BOUND);
+        NoteDriftFacts();
         return true;
     case KEYWORD_ESTIMATED_MONTHLY_INCOME: ReadFixed(reader, m_estimatedMonthlyIncome); return true;
     case KEYWORD_CAPITAL: {

@@ -128,6 +128,7 @@ void RecordCulture(CCountry& country, const CCulture& culture) {
 
 void CCountry::SetPrimaryCulture(const CCulture& culture, bool record) {
     m_primaryCulture = &culture;
+    NoteDriftFacts();
     if (record) RecordCulture<CCountryPrimaryCultureChange>(*this, culture);
 }
 
@@ -144,6 +145,7 @@ void CCountry::RemoveAcceptedCulture(const CCulture& culture, bool record) {
 
 void CCountry::SetReligion(const CReligion& religion, bool record) {
     m_religion = &religion;
+    NoteDriftFacts();
     if (record) {
         auto change = std::make_unique<CCountryReligionChange>(*this);
         change->SetReligion(religion);

@@ -85,6 +85,7 @@ CFixedPoint MaintenanceCost(CFixedPoint upkeep, CFixedPoint share, CFixedPoint s
 
 void CCountry::ChangePrestige(CFixedPoint delta) {
     m_prestige = std::clamp(Sum(m_prestige, delta), CFixedPoint::FromRaw(-1000), CFixedPoint::FromRaw(1000));
+    NoteDriftFacts();
     RebuildForChangedSource();
 }
 

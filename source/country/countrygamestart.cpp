@@ -108,6 +108,7 @@ void CCountry::InitForGameStart() {
     m_prestige += CFixedPoint::FromRaw(10 * static_cast<int32_t>(m_acceptedCultures.size()));
     m_prestige += CFixedPoint::FromRaw(20 * GetNumRoyalMarriages());
     m_prestige += CFixedPoint::FromRaw(50 * GetNumCardinals());
+    NoteDriftFacts();
     // Within -1..1, as every later change keeps it (a saved game reads it so).
     ChangePrestige(CFixedPoint());
     // 6 and 7. The last wars and the war exhaustion they leave.

@@ -248,13 +248,12 @@ CFixedPoint SteppedValue(CFixedPoint value, int64_t drift) {
 
 [[gnu::always_inline]] inline int64_t CCountry::GetHeldDriftTerms(int64_t badboyTerm, uint32_t ties, bool bordersAtPeace,
                                                                   int64_t religionTerm, bool sameCultureGroup,
-                                                                  CFixedPoint prestige, CFixedPoint value) {
+                                                                  int32_t prestigeTenth, CFixedPoint value) {
     int64_t change = badboyTerm + GetTiesTerm(ties) + religionTerm;
     if (bordersAtPeace) change += 50;
     if (sameCultureGroup) change += 10;
-    // A tenth of the other's prestige, cut toward 0 (its product with 0.100): a division the compiler
-    // makes in 32 bits.
-    change += prestige.GetRaw() / 10;
+    // A tenth of the other's prestige, cut toward 0 (its product with 0.100), which the other keeps.
+    change += prestigeTenth;
     // No more than 0 above a value of 100.
     return std::clamp<int64_t>(change, -417, value > CFixedPoint(100) ? 0 : 417);
 }
@@ -268,13 +267,14 @@ CFixedPoint SteppedValue(CFixedPoint value, int64_t drift) {
     if (other == this) return CFixedPoint();
     const CCountryTag& tag = other->GetTag();
     const CReligion& otherReligion = other->GetReligion();
-    const auto religion = static_cast<size_t>(otherReligion.GetIndex());
+    const SDriftFacts& facts = other->m_driftFacts;
+    const auto religion = static_cast<size_t>(facts.religionIndex);
     const int64_t religionTerm = religion < basis.religionTerms.size() && basis.religionTerms[religion].religion == &otherReligion
                                      ? basis.religionTerms[religion].term
                                      : ReligionTerm(*this, basis, otherReligion);
     int64_t change = GetHeldDriftTerms(basis.badboyTerm, ties, IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar(),
-                                       religionTerm, basis.cultureGroup == &other->GetPrimaryCulture().GetGroup(),
-                                       other->GetPrestige(), value);
+                                       religionTerm, basis.cultureGroup == facts.cultureGroup, facts.prestigeTenth,
+                                       value);
     // The ties first: they are rarer than the computer's control, and neither test changes anything.
     if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
         GetCurrentGameState().IsAIControlled(tag))
@@ -352,12 +352,12 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
 
 // The steps of a run of pairs that only set the two values (both statuses tagged and marked changed,
 // the own one with no tie the drift asks of and nothing that may run out; the other's religion set and
-// its term in the basis, its primary culture set; not a subject and its overlord; of another religion,
-// or their open market seen lasting), from what they read of this country taken at the run's start: a
-// run changes none of it. Ends at the first pair that asks for more, which the walk steps, and gives
-// its index; the walk ends each run before this country's overlord, so that only the other's overlord
-// is asked here. A function of its own, called once a run and calling nothing, so that what the run
-// holds of this country stays in registers.
+// its term in the basis; not a subject and its overlord; of another religion, or their open market
+// seen lasting), from what they read of this country taken at the run's start: a run changes none of
+// it. Ends at the first pair that asks for more, which the walk steps, and gives its index; the walk
+// ends each run before this country's overlord, so that only the other's overlord is asked here. A
+// function of its own, called once a run and calling nothing, so that what the run holds of this
+// country stays in registers.
 int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std::unique_ptr<CCountry>* table,
                                      int32_t index, int32_t end) {
     const int32_t own = m_tag.GetIndex();
@@ -382,14 +382,15 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
             const auto position = static_cast<size_t>(index);
             const uint16_t bits = slots[position];
             const CReligion* otherReligion = other->m_religion;
-            const CCulture* culture = other->m_primaryCulture;
+            const SDriftFacts& facts = other->m_driftFacts;
+            const auto religionIndex = static_cast<size_t>(facts.religionIndex);
+            // The basis's religions are the database's: a country without a religion ends the run.
             if (other->m_tag.GetIndex() != index || !CDiplomacyStatus::MirrorsValueOnlyStep(bits) ||
                 other->m_relationSlots.size() * sizeof(uint16_t) <= ownSlotBytes ||
-                !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) || !otherReligion ||
-                !culture || other->m_overlord.GetIndex() == own)
+                !CDiplomacyStatus::MirrorsTaggedChanged(other->m_relationSlots[ownPosition]) ||
+                other->m_overlord.GetIndex() == own || religionIndex >= religionCount ||
+                religionTerms[religionIndex].religion != otherReligion)
                 return false;
-            const auto religionIndex = static_cast<size_t>(otherReligion->GetIndex());
-            if (religionIndex >= religionCount || religionTerms[religionIndex].religion != otherReligion) return false;
             SDiplomacyStatusCell& cell = cells[position];
             if (otherReligion == religion &&
                 !CDiplomacyStatus::MirrorsOpenMarketSeen(bits, cell, CDiplomacyStatus::GetOpenMarketSighting()))
@@ -399,8 +400,8 @@ int32_t CCountry::StepRelationValues(const SRelationDriftBasis& basis, const std
             // refusal, is added with them: a term the compiler knows.
             const int64_t drift = GetHeldDriftTerms(
                 CDiplomacyStatus::MirrorsTradeRefusal(bits) ? GetTiesTerm(TieTradeRefusal) : 0, 0, bordersAtPeace,
-                religionTerms[religionIndex].withBadboy, cultureGroup == &culture->GetGroup(),
-                other->m_prestige, cell.value);
+                religionTerms[religionIndex].withBadboy, cultureGroup == facts.cultureGroup, facts.prestigeTenth,
+                cell.value);
             const CFixedPoint value = SteppedValue(cell.value, drift);
             cell.value = value;
             other->m_relationCells[ownPosition].value = value;
@@ -538,6 +539,7 @@ void CCountry::MonthlySteps() {
 
     const int64_t decay = (m_modifier.GetValue(MODIFIER_PRESTIGE_DECAY) / Twelve).GetRaw();
     m_prestige = Clamped(int64_t{m_prestige.GetRaw()} * (1000 - decay) / 1000, INT32_MIN, INT32_MAX);
+    NoteDriftFacts();
     ChangePrestige(m_modifier.GetValue(MODIFIER_PRESTIGE) / Twelve);
     m_badboy = Clamped(int64_t{m_badboy.GetRaw()} + (m_modifier.GetValue(MODIFIER_BADBOY) / Twelve).GetRaw(), 0,
                        INT32_MAX);

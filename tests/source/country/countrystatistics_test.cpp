@@ -8,8 +8,9 @@
 // made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
 // and its clamp, the month's walk over every country as its steps one by one (also at the values'
 // bounds, through a table grown in the middle of the walk, and of faiths, cultures and borders of
-// their own), relation values made equal on both
-// sides, the ratings by the number of better countries, and the leaders counted by type.
+// their own), relation values made equal on both sides, what the drift reads of a country following
+// each writer of its fields, the ratings by the number of better countries, and the leaders counted
+// by type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1056,6 +1057,52 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepAtTheBoundsAndThroughATabl
     EXPECT_EQ(walked.mirrors, expected.mirrors);
     EXPECT_EQ(walked.openMarkets, expected.openMarkets);
     RemoveAllRelations();
+}
+
+// What the drift reads of a country, its kept tenth of the prestige (cut toward 0), religion index and
+// culture group, follows each writer of its prestige, religion and primary culture: made, set, read
+// from a block (a name the databases lack leaves the field as it was), changed and reset.
+TEST_F(CountryStatistics, TheDriftFactsFollowEachWriterOfTheirFields) {
+    struct SReleased {
+        ~SReleased() {
+            CReligionDatabase::Release();
+            CCultureDatabase::Release();
+        }
+    } released;
+    CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    religions.Load(*database_test::ReaderOver("religion.txt", "christian = { catholic = { } }\nmuslim = { sunni = { } }\n"));
+    CCultureDatabase& cultures = CCultureDatabase::GetInstance();
+    cultures.Load(*database_test::ReaderOver("cultures.txt", "westfolk = { valdorian }\neastfolk = { orskan }\n"));
+    CCountry& valdoria = Make("VAL");
+    struct SCase {
+        const char* what;
+        std::function<void()> write;
+        int32_t prestigeTenth;
+        const char* religion;
+        const char* culture;
+    };
+    const std::vector<SCase> cases = {
+        {"made", [] {}, 0, nullptr, nullptr},
+        {"religion set", [&] { valdoria.SetReligion(*religions.FindReligion("sunni")); }, 0, "sunni", nullptr},
+        {"culture set", [&] { valdoria.SetPrimaryCulture(*cultures.FindCulture("orskan")); }, 0, "sunni", "orskan"},
+        {"prestige changed", [&] { valdoria.ChangePrestige(CFixedPoint::FromRaw(-57)); }, -5, "sunni", "orskan"},
+        {"read", [&] { ReadFromText(valdoria, "prestige = 0.129\nreligion = catholic\nprimary_culture = valdorian\n"); },
+         12, "catholic", "valdorian"},
+        {"read unknown names", [&] { ReadFromText(valdoria, "religion = nosuch\nprimary_culture = nosuch\n"); }, 12,
+         "catholic", "valdorian"},
+        {"reset", [&] { valdoria.Reset(); }, 0, nullptr, nullptr},
+    };
+    for (const SCase& c : cases) {
+        c.write();
+        const CCountry::SDriftFacts& facts = valdoria.GetDriftFacts();
+        const CReligion& religion = c.religion ? *religions.FindReligion(c.religion) : CNullReligion::GetInstance();
+        const CCulture& culture = c.culture ? *cultures.FindCulture(c.culture) : CNullCulture::GetInstance();
+        EXPECT_EQ(&valdoria.GetReligion(), &religion) << c.what;
+        EXPECT_EQ(&valdoria.GetPrimaryCulture(), &culture) << c.what;
+        EXPECT_EQ(facts.prestigeTenth, c.prestigeTenth) << c.what;
+        EXPECT_EQ(facts.religionIndex, religion.GetIndex()) << c.what;
+        EXPECT_EQ(facts.cultureGroup, &culture.GetGroup()) << c.what;
+    }
 }
 
 // Vassals and unions are counted from the relations of the rebuild: a vassal on the overlord's side

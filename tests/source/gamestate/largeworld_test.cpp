@@ -7,11 +7,12 @@
 // the map's distance rows the distances asked one by one, every country's total (kept sum of its
 // provinces' totals included) the sum of its sources, and the statistics pass, passing over the
 // statuses its mirrors show settled, what reading every status makes (and, also under a monopoly of no
-// merchants, what each country's own pass makes); the month's relation steps add
-// half the drift the statuses give to both sides; the month's rebuilds of the combined modifiers,
-// keeping what they keep between them, make what rebuilds keeping nothing make. The game plays on
-// alike from a save: loaded and played on, twice, it gives the save of playing straight on. The
-// world's bookmark suggests countries it has.
+// merchants, what each country's own pass makes); the month's relation steps add half the drift the
+// statuses give to both sides, from what each country keeps of its prestige, religion and culture for
+// the drift, which is what those fields give after the year and after a load; the month's rebuilds of
+// the combined modifiers, keeping what they keep between them, make what rebuilds keeping nothing
+// make. The game plays on alike from a save: loaded and played on, twice, it gives the save of
+// playing straight on. The world's bookmark suggests countries it has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "country/countrydatabase.h"
 #include "country/countrystatistics.h"
 #include "definitions/building.h"
+#include "definitions/culture.h"
 #include "definitions/defines.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
@@ -311,9 +313,22 @@ void ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh() {
     EXPECT_GT(sources, 5000);
 }
 
+// What the drift reads of every country (CCountry::GetDriftFacts) is what its prestige, religion and
+// primary culture give.
+void ExpectTheDriftFactsToBeTheFields() {
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (!country) continue;
+        const CCountry::SDriftFacts& facts = country->GetDriftFacts();
+        ASSERT_EQ(facts.prestigeTenth, country->GetPrestige().GetRaw() / 10) << country->GetTag().GetCode();
+        ASSERT_EQ(facts.religionIndex, country->GetReligion().GetIndex()) << country->GetTag().GetCode();
+        ASSERT_EQ(facts.cultureGroup, &country->GetPrimaryCulture().GetGroup()) << country->GetTag().GetCode();
+    }
+}
+
 // From the save of the year's end the game plays on alike: loaded and saved at once it writes the
 // same save, and loaded and played on for two months (twice, each time afresh) it gives the save of
-// playing straight on.
+// playing straight on; what the drift reads of the countries is their fields once loaded and after
+// playing on.
 void ExpectTheGamePlaysOnAlikeFromASave(CLargeWorldGame& game) {
     constexpr int32_t Days = 62;
     const std::string atSave = Save("year.zam");
@@ -327,9 +342,11 @@ void ExpectTheGamePlaysOnAlikeFromASave(CLargeWorldGame& game) {
         SCOPED_TRACE(time);
         CLoadedRun run;
         ASSERT_TRUE(run.Load("year.zam"));
+        ExpectTheDriftFactsToBeTheFields();
         const std::string again = Save("again.zam");
         EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
         ASSERT_TRUE(run.Play(Days));
+        ExpectTheDriftFactsToBeTheFields();
         const std::string playedOn = Save("played-on.zam");
         EXPECT_TRUE(playedOn == straight) << "loaded and played on: " << FirstDifference(straight, playedOn);
     }
@@ -656,6 +673,10 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     {
         SCOPED_TRACE("bookmark");
         ExpectTheWorldsOwnBookmark();
+    }
+    {
+        SCOPED_TRACE("drift facts");
+        ExpectTheDriftFactsToBeTheFields();
     }
     {
         SCOPED_TRACE("kept scaled sources");

@@ -223,8 +223,12 @@ namespace {
 // The value after a step of the drift (a raw amount within 32 bits): half the drift, cut toward 0 as
 // Half cuts it, added, and the sum held to the value's bounds, as ChangeRelationValue holds it.
 CFixedPoint SteppedValue(CFixedPoint value, int64_t drift) {
-    return CFixedPoint::FromRaw(static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t{value.GetRaw()} + drift / 2, -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue)));
+    constexpr int64_t bound = CDiplomacyStatus::MaxValue;
+    const int64_t sum = int64_t{value.GetRaw()} + drift / 2;
+    // A sum within the bounds, nearly every one, is told by one comparison.
+    if (static_cast<uint64_t>(sum + bound) <= static_cast<uint64_t>(2 * bound)) [[likely]]
+        return CFixedPoint::FromRaw(static_cast<int32_t>(sum));
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(sum, -bound, bound)));
 }
 
 }  // namespace

@@ -373,11 +373,11 @@ CFixedPoint ScaledValue(const CModifier& values, int32_t typeIndex, bool scaled,
 
 CFixedPoint CModifierRebuild::ValueSoFar(int32_t typeIndex) const {
     const std::vector<SEntry>& named = m_same ? m_kept : m_now;
-    const size_t count = m_same ? m_matched : m_now.size();
+    const size_t count = m_same ? Matched() : m_now.size();
     // The first sources of this rebuild that are the rebuild before's, at this one's factors and
     // stamps (the kept ones at their places).
     const bool afterLast = m_beganSame && m_endedSerial + 1 == m_serial;
-    const size_t shared = !afterLast ? 0 : m_same ? m_matched : m_differedAt;
+    const size_t shared = !afterLast ? 0 : m_same ? Matched() : m_differedAt;
     SSoFar* memo = &m_soFar[0];
     for (SSoFar& slot : m_soFar) {
         if (slot.type == typeIndex) {
@@ -396,7 +396,7 @@ CFixedPoint CModifierRebuild::ValueSoFar(int32_t typeIndex) const {
             if (rescaled.index >= memo->count) continue;
             const SEntry& entry = m_kept[rescaled.index];
             sum -= ScaledValue(*entry.values, typeIndex, true, rescaled.before);
-            sum += ScaledValue(*entry.values, typeIndex, true, entry.factor);
+            sum += ScaledValue(*entry.values, typeIndex, true, entry.GetFactor());
         }
         for (const SMoved& moved : m_moved) {
             if (moved.index >= memo->count) continue;
@@ -407,28 +407,31 @@ CFixedPoint CModifierRebuild::ValueSoFar(int32_t typeIndex) const {
     }
     for (size_t index = from; index < count; ++index) {
         const SEntry& entry = named[index];
-        sum += ScaledValue(*entry.values, typeIndex, entry.scaled, entry.factor);
+        sum += ScaledValue(*entry.values, typeIndex, entry.IsScaled(), entry.GetFactor());
     }
     *memo = {typeIndex, sum.GetRaw(), count, m_serial};
     return sum;
 }
 
 void CModifierRebuild::NameChanged(const SEntry& entry, const CModifierRebuild* rebuilt) {
-    if (m_same && m_matched < m_kept.size()) {
-        SEntry& kept = m_kept[m_matched];
-        if (kept.named == entry.named && kept.values == entry.values && kept.scaled == entry.scaled) {
+    // Name matches a source met again as the rebuild before named it: this one differs, is rescaled or
+    // is moved.
+    m_unmoved = false;
+    if (m_same && m_next < m_sameEnd) {
+        SEntry& kept = *m_next;
+        if (kept.named == entry.named && kept.values == entry.values && kept.IsScaled() == entry.IsScaled()) {
             if (kept.version == entry.version) {
-                if (kept.factor != entry.factor) {
-                    m_rescaled.push_back({m_matched, kept.factor});
-                    kept.factor = entry.factor;
+                if (kept.form != entry.form) {
+                    m_rescaled.push_back({Matched(), kept.GetFactor()});
+                    kept.form = entry.form;
                 }
-                ++m_matched;
+                ++m_next;
                 return;
             }
             if (rebuilt && rebuilt->Moved(*entry.values, kept.version, entry.version)) {
                 TakeMoves(*rebuilt);
                 kept.version = entry.version;
-                ++m_matched;
+                ++m_next;
                 return;
             }
         }
@@ -440,19 +443,20 @@ void CModifierRebuild::NameChanged(const SEntry& entry, const CModifierRebuild* 
 void CModifierRebuild::TakeMoves(const CModifierRebuild& other) {
     const size_t first = m_movedValues.size();
     m_movedValues.insert(m_movedValues.end(), other.m_moves.begin(), other.m_moves.end());
-    m_moved.push_back({m_matched, first, m_movedValues.size()});
+    m_moved.push_back({Matched(), first, m_movedValues.size()});
 }
 
 void CModifierRebuild::Differ() {
     if (!m_same) return;
     m_same = false;
-    m_sameEnd = 0;
-    m_differedAt = m_matched;
-    m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched));
+    m_unmoved = false;
+    m_sameEnd = m_kept.data();
+    m_differedAt = Matched();
+    m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_differedAt));
 }
 
 void CModifierRebuild::EndChanged(CModifier& total) {
-    if (m_same && m_matched == m_kept.size()) {
+    if (m_same && Matched() == m_kept.size()) {
         if (!m_rescaled.empty() || !m_moved.empty()) {
             // The shares of the scaled sources at their new factors, and the moves of the whole sources
             // that their rebuilds rescaled, of the values this total has.
@@ -461,7 +465,7 @@ void CModifierRebuild::EndChanged(CModifier& total) {
             for (const SRescaled& rescaled : m_rescaled) {
                 const SEntry& entry = m_kept[rescaled.index];
                 total.ListRescale(*entry.values, CFixedPoint::FromRaw(rescaled.before),
-                                  CFixedPoint::FromRaw(entry.factor), m_moves);
+                                  CFixedPoint::FromRaw(entry.GetFactor()), m_moves);
             }
             for (const CModifier::SRescaledValue& move : m_movedValues)
                 if (move.index < total.GetCount()) m_moves.push_back(move);
@@ -473,11 +477,11 @@ void CModifierRebuild::EndChanged(CModifier& total) {
         Differ();
         total.Reset();
         for (const SEntry& entry : m_now) {
-            if (!entry.scaled) {
+            if (!entry.IsScaled()) {
                 total.Add(*entry.values);
                 continue;
             }
-            total.AddScaledValues(*entry.values, CFixedPoint::FromRaw(entry.factor));
+            total.AddScaledValues(*entry.values, CFixedPoint::FromRaw(entry.GetFactor()));
             total.AddSource(*entry.named);
         }
         std::swap(m_kept, m_now);

@@ -244,8 +244,9 @@ public:
     void Begin(const CModifier& total) {
         m_same = m_total == &total && total.GetVersion() == m_totalVersion;
         m_beganSame = m_same;
-        m_sameEnd = m_same ? m_kept.size() : 0;
-        m_matched = 0;
+        m_unmoved = m_same;
+        m_next = m_kept.data();
+        m_sameEnd = m_same ? m_next + m_kept.size() : m_next;
         m_differedAt = 0;
         m_rescaled.clear();
         m_moved.clear();
@@ -254,26 +255,26 @@ public:
         ++m_serial;
     }
     // The source is added whole. It must not change before End.
-    void Add(const CModifier& source) { Name(source, source, 0, false); }
+    void Add(const CModifier& source) { Name(source, source, 0); }
     // The source, the total of the other rebuild, is added whole: when that rebuild's last End only
     // rescaled it from the stamp this rebuild saw before, the same moves are made to this total.
     void AddRebuilt(const CModifier& source, const CModifierRebuild& itsRebuild) {
-        Name(source, source, 0, false, &itsRebuild);
+        Name(source, source, 0, &itsRebuild);
     }
     // The values' set scaled by the factor is added, and the named set (which holds those values) is
     // named among the total's sources. The values' set must not change before End.
     void AddScaled(const CModifier& named, const CModifier& values, CFixedPoint factor) {
-        Name(named, values, factor.GetRaw(), true);
+        Name(named, values, FormOf(factor.GetRaw()));
     }
     // The value of the type that the total would hold after a Reset and the additions of the sources
     // named since Begin (a rebuild's later steps read it). Most rebuilds ask where the one before
     // asked, every source before matched and none rescaled or moved: the value the one before gave,
     // which is taken here without the walk (ValueSoFar).
     CFixedPoint GetValueSoFar(int32_t typeIndex) const {
-        if (m_same && m_beganSame && m_endedSerial + 1 == m_serial && m_rescaled.empty() && m_moved.empty()) {
+        if (m_unmoved && m_endedSerial + 1 == m_serial) {
             for (SSoFar& slot : m_soFar) {
                 if (slot.type != typeIndex) continue;
-                if (slot.serial != m_endedSerial || slot.count != m_matched) break;
+                if (slot.serial != m_endedSerial || slot.count != Matched()) break;
                 slot.serial = m_serial;
                 return CFixedPoint::FromRaw(slot.sum);
             }
@@ -284,7 +285,7 @@ public:
     // Most rebuilds name every source as the one before did, at its factor and stamp: the total is
     // left as it is, and only its stamp is noted.
     void End(CModifier& total) {
-        if (m_same && m_matched == m_kept.size() && m_rescaled.empty() && m_moved.empty()) {
+        if (m_unmoved && m_next == m_sameEnd) {
             m_total = &total;
             m_totalVersion = total.GetVersion();
             m_endedSerial = m_serial;
@@ -296,13 +297,21 @@ public:
     void PrefetchKept() const { PrefetchSpan(m_kept.data(), m_kept.size() * sizeof(SEntry)); }
 
 private:
+    // The stamp first: no two sets share one, so a source met again at the stamp it had is the same
+    // values' set, and the match compares the stamp, the named set and the form alone.
     struct SEntry {
-        const CModifier* named;   // in the source list
-        const CModifier* values;  // whose values are added (the named set unless scaled)
         uint64_t version;         // the stamp of the values' set
-        int32_t factor;           // raw, for a scaled source
-        bool scaled;
+        const CModifier* named;   // in the source list
+        uint64_t form;            // 0 for a whole source, FormOf its factor for a scaled one
+        const CModifier* values;  // whose values are added (the named set unless scaled)
+
+        bool IsScaled() const { return form != 0; }
+        int32_t GetFactor() const { return static_cast<int32_t>(static_cast<uint32_t>(form)); }
     };
+    // A scaled source's form: a bit above its raw factor's 32, so that it is never 0.
+    static constexpr uint64_t FormOf(int32_t factor) {
+        return uint64_t{1} << 32 | static_cast<uint32_t>(factor);
+    }
     // A scaled source of the rebuild before met again at another factor: its place and old factor.
     struct SRescaled {
         size_t index;
@@ -324,19 +333,17 @@ private:
     };
     // Most sources are met again as the rebuild before named them, at the same factor: that check
     // stays at the caller, on the source's own fields (the entry is made only for the rest, NameChanged).
-    void Name(const CModifier& named, const CModifier& values, int32_t factor, bool scaled,
+    void Name(const CModifier& named, const CModifier& values, uint64_t form,
               const CModifierRebuild* rebuilt = nullptr) {
         const uint64_t version = values.GetVersion();
-        if (m_matched < m_sameEnd) {
-            const SEntry& kept = m_kept[m_matched];
-            if (kept.named == &named && kept.values == &values && kept.version == version && kept.factor == factor &&
-                kept.scaled == scaled) {
-                ++m_matched;
-                return;
-            }
+        if (m_next < m_sameEnd && m_next->version == version && m_next->named == &named && m_next->form == form) {
+            ++m_next;
+            return;
         }
-        NameChanged({&named, &values, version, factor, scaled}, rebuilt);
+        NameChanged({version, &named, form, &values}, rebuilt);
     }
+    // The count of kept sources matched so far.
+    size_t Matched() const { return static_cast<size_t>(m_next - m_kept.data()); }
     // End where a source differs, was rescaled or moved, or fewer were named.
     void EndChanged(CModifier& total);
     // GetValueSoFar by the walk: from the value the rebuild before gave, where it can be moved to this
@@ -349,11 +356,11 @@ private:
     bool Moved(const CModifier& total, uint64_t from, uint64_t to) const {
         return m_total == &total && m_movedFrom != 0 && m_movedFrom == from && m_totalVersion == to;
     }
-    // The other rebuild's last moves, made to the source at the place m_matched.
+    // The other rebuild's last moves, made to the source at the place Matched().
     void TakeMoves(const CModifierRebuild& other);
     // From the first source that differs on, the rebuild lists its sources in m_now.
     void Differ();
-    // The sources of the rebuild before; while m_same, the first m_matched are this rebuild's too (at
+    // The sources of the rebuild before; while m_same, the first Matched() are this rebuild's too (at
     // this rebuild's factors; m_rescaled holds the factors they had). After the first that differs, this
     // rebuild's sources are those of m_now.
     std::vector<SEntry> m_kept;
@@ -362,15 +369,17 @@ private:
     // The whole sources met again at stamps their rebuilds reached by moves, and those moves, in order.
     std::vector<SMoved> m_moved;
     std::vector<CModifier::SRescaledValue> m_movedValues;
-    size_t m_matched = 0;
+    // From Begin to End, the kept source that the next named one may be, and the bound below which it
+    // may be one: the end of the kept sources while m_same, their start after the first that differs.
+    SEntry* m_next = nullptr;
+    SEntry* m_sameEnd = nullptr;
     // The sources of m_now taken from m_kept when the first that differs came (all of them while m_same).
     size_t m_differedAt = 0;
     bool m_same = false;
-    // The count of kept sources while m_same, 0 after the first that differs: a source at a place
-    // below it may be the kept one.
-    size_t m_sameEnd = 0;
     // m_same at Begin: the total untouched since the rebuild before, whose sources m_kept holds.
     bool m_beganSame = false;
+    // m_same, and no source rescaled or moved: every source so far matched as the rebuild before named it.
+    bool m_unmoved = false;
     // The total the kept sources were summed into, and its stamp after End.
     const CModifier* m_total = nullptr;
     uint64_t m_totalVersion = 0;

@@ -551,6 +551,11 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
     CModifier builtin;
     builtin.SetValue(MODIFIER_TAX_INCOME, Raw(1'500));
     builtin.SetValue(MODIFIER_LOCAL_REVOLT_RISK, Raw(-250));
+    // Another built-in that the same slot may hold, as a province's city slot holds a colony's level or
+    // a city's population.
+    CModifier otherBuiltin;
+    otherBuiltin.SetValue(MODIFIER_TAX_INCOME, Raw(-2'000));
+    otherBuiltin.SetValue(MODIFIER_PRESTIGE, Raw(90));
     CModifier slot;
     CModifier other;
     for (int32_t type = 0; type < other.GetCount(); ++type) other.SetValue(type, Raw(type * 7 - 100));
@@ -593,6 +598,8 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
         {"the total written", [&] { total.SetValue(MODIFIER_PRESTIGE, Raw(5)); },
          {{&first, 0}, {&builtin, 4'000}, {&other, 0}}},
         {"a set fewer", [] {}, {{&first, 0}, {&builtin, 4'000}}},
+        {"the slot holds another built-in at its factor", [] {}, {{&first, 0}, {&otherBuiltin, 4'000}}},
+        {"the slot holds its built-in again", [] {}, {{&first, 0}, {&builtin, 4'000}}},
         {"turned round", [] {}, {{&builtin, 4'000}, {&first, 0}}},
         {"a set twice", [] {}, {{&builtin, 1'000}, {&first, 0}, {&builtin, 3'000}}},
         {"a rebuilt total", [] {}, {{&inner, 0}, {&first, 0}, {&builtin, 3'000}}},
@@ -627,14 +634,14 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
             rebuildInner();
             rebuild.Begin(total);
             for (const SSource& source : c.sources) {
-                // The built-in is the scaled source, named by its slot.
+                // The built-ins are the scaled sources, named by the slot.
                 if (source.source == &inner) {
                     rebuild.AddRebuilt(inner, innerRebuild);
                     afresh.Add(inner);
                     named.push_back(&inner);
-                } else if (source.source == &builtin) {
-                    rebuild.AddScaled(slot, builtin, Raw(source.factor));
-                    afresh.AddScaledValues(builtin, Raw(source.factor));
+                } else if (source.source == &builtin || source.source == &otherBuiltin) {
+                    rebuild.AddScaled(slot, *source.source, Raw(source.factor));
+                    afresh.AddScaledValues(*source.source, Raw(source.factor));
                     afresh.AddSource(slot);
                     named.push_back(&slot);
                 } else {

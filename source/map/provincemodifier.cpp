@@ -115,14 +115,16 @@ void CProvince::AddGeographyModifiers(const CStaticModifierDatabase& statics, co
     if (m_controller.IsValid()) {
         const CMap* map = GetMap();
         // A neighbour's controller is read from the map's table of entry facts, which every change of
-        // a controller writes, instead of from the neighbour itself; for an id beyond the table, or an
-        // entry that does not hold the facts (an index beyond its range), the province is asked.
-        const std::vector<SProvinceSearchFacts>* facts = map ? &map->GetSearchFacts() : nullptr;
+        // a controller writes, instead of from the neighbour itself; for an id beyond the table (a
+        // negative one among them), or an entry that does not hold the facts (an index beyond its
+        // range), the province is asked. The table is taken once: nothing in the walk changes it.
+        const SProvinceSearchFacts* facts = map ? map->GetSearchFacts().data() : nullptr;
+        const size_t factCount = map ? map->GetSearchFacts().size() : 0;
         for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {
             const auto id = static_cast<size_t>(adjacency.neighbour);
             int32_t controller = 0;
-            if (facts && adjacency.neighbour >= 0 && id < facts->size() && (*facts)[id].entry.IsKept())
-                controller = (*facts)[id].entry.controller;
+            if (id < factCount && facts[id].entry.IsKept())
+                controller = facts[id].entry.controller;
             else if (const CProvince* neighbour = map ? map->GetProvince(adjacency.neighbour) : nullptr)
                 controller = neighbour->GetController().GetIndex();
             else

@@ -13,6 +13,7 @@
 #include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "history/provincehistory.h"
+#include "map/provincetemplate.h"
 #include "modifiersources.h"
 #include "provinceworld.h"
 
@@ -163,6 +164,14 @@ TEST_F(ModifierRebuild, SituationsFollowTheControllerAndTheOwner) {
         // An index beyond the range of the map's entry facts: the provinces are asked.
         {"a controller beyond the map's entries, no neighbour held by it",
          [this] { Province(2).SetController(CCountryTag("QQQ", INT16_MAX + 1), CZAMDate(), false); },
+         "no_adjacent_controlled", nullptr},
+        // A careless map: neighbours before the first id and past the last, which the map's entry
+        // facts do not hold (the map answers for them, and logs).
+        {"neighbours outside the map, none held by the controller",
+         [this] {
+             Province(2).GetTemplate().AddAdjacency({ADJACENCY_BORDER, -1, 0});
+             Province(2).GetTemplate().AddAdjacency({ADJACENCY_BORDER, INT32_MAX, 0});
+         },
          "no_adjacent_controlled", nullptr},
         {"a neighbour held by a controller beyond the map's entries",
          [this] {

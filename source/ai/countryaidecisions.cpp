@@ -188,23 +188,43 @@ void CCountryAI::SetInvestment() {
     float lowest = 999999.0f;
     // (One date for every slider: each forecast is written whole.)
     CZAMDate forecast;
+    const CZAMDate& today = state->GetCurrentDate();
+    const int64_t todayYears = today.GetMicroseconds() / MicrosecondsPerDay / 365;
+    const bool afterEpoch = today.GetMicroseconds() >= 0;
     for (size_t index = 2; index < sliders.size(); ++index) {
         const CDistributionSetting& slider = *sliders[index];
-        slider.GetCompletionDate(forecast);
         const CTechnologyTable* table = slider.GetTechnologyTable();
         const int32_t level = table ? country->GetTechnologyStatus().GetTableEntry(*table) : 0;
-        const int64_t days = forecast.GetMicroseconds() / MicrosecondsPerDay;
-        float value = static_cast<float>(days / 365) + 10.0f * static_cast<float>(level);
+        const SSliderLevel* kept = nullptr;
         if (table && level + 1 < table->GetLevelCount()) {
             // The slider's next level is mostly the one of last month: what it brings is kept with it.
             const CTechnology& next = table->GetTechnology(level + 1);
-            SSliderLevel& kept = m_sliderLevels[index];
-            if (kept.level != &next) kept = {&next, !next.GetEnabledUnitTypes().empty(), GetEnabledBuildings(next)};
-            if (kept.bringsUnitTypes) value /= 100.0f;
-            for (const CBuilding* building : kept.buildings)
+            SSliderLevel& entry = m_sliderLevels[index];
+            if (entry.level != &next) entry = {&next, !next.GetEnabledUnitTypes().empty(), GetEnabledBuildings(next)};
+            kept = &entry;
+        }
+        // The value of a forecast in its count of years (days / 365): a later count is never worth less,
+        // each step adding or dividing by more than 0.
+        const auto valueIn = [level, kept](int64_t years) {
+            float value = static_cast<float>(years) + 10.0f * static_cast<float>(level);
+            if (!kept) return value;
+            if (kept->bringsUnitTypes) value /= 100.0f;
+            for (const CBuilding* building : kept->buildings)
                 // (A building of no worth divides nothing.)
                 if (building->GetWorth() > 0.0f) value /= building->GetWorth();
+            return value;
+        };
+        // A forecast no earlier than today (of a date after the epoch) that would not be the lowest
+        // even today is not dated.
+        const std::optional<int32_t> months = slider.GetMonthsToCompletion();
+        if (months && *months >= 0 && afterEpoch && !(valueIn(todayYears) < lowest)) continue;
+        if (months) {
+            forecast = today;
+            forecast.AddMonths(*months);
+        } else {
+            slider.GetCompletionDate(forecast);
         }
+        const float value = valueIn(forecast.GetMicroseconds() / MicrosecondsPerDay / 365);
         if (value < lowest) {
             lowest = value;
             fed = index;

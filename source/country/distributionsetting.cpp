@@ -177,13 +177,17 @@ std::string CDistributeTechnology::GetNextLevelText() const {
 }
 
 void CDistributeTechnology::GetCompletionDate(CZAMDate& out) const {
+    out = GetCurrentGameState().GetCurrentDate();
+    out.AddMonths(*GetMonthsToCompletion());
+}
+
+std::optional<int32_t> CDistributeTechnology::GetMonthsToCompletion() const {
     const CTechnologyStatus& status = GetCountry().GetTechnologyStatus();
     const CFixedPoint remaining = std::max(
         Clamped(int64_t{status.GetCost(*m_table).GetRaw()} - status.GetInvestment(*m_table).GetRaw()), CFixedPoint(1));
     CFixedPoint months;
     remaining.Divide(GetInvestmentBonus(GetCountry(), *m_table).GetRaw(), months);
-    out = GetCurrentGameState().GetCurrentDate();
-    out.AddMonths(static_cast<int32_t>((int64_t{months.GetRaw()} + 1000) / 1000));
+    return static_cast<int32_t>((int64_t{months.GetRaw()} + 1000) / 1000);
 }
 
 void CDistributeTechnology::RefreshPreferredUnits() const {

@@ -10,6 +10,8 @@
 // completion dates. Sliders are deleted through their base.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "definitions/fixedpoint.h"
@@ -44,6 +46,8 @@ public:
     virtual const CTechnology* GetLevel() const { return nullptr; }
     // When the next level is expected; 1.1.1 for the sliders without levels.
     virtual void GetCompletionDate(CZAMDate& out) const { out = CZAMDate(); }
+    // The whole months from today to that date; none for the sliders without levels.
+    virtual std::optional<int32_t> GetMonthsToCompletion() const { return std::nullopt; }
     virtual const CTechnologyTable* GetTechnologyTable() const { return nullptr; }
     virtual void GetTitle(std::string& out) const = 0;
 
@@ -99,8 +103,10 @@ public:
     // the modifier's sources and "TIME_AHEAD"; the body is what the next level brings.
     void GetTooltip(CTooltipText& out, CFixedPoint share) const override;
     const CTechnology* GetLevel() const override;
-    // Today + (the months the rest of the cost takes at the investment modifier + 1) whole months.
+    // Today + GetMonthsToCompletion() months.
     void GetCompletionDate(CZAMDate& out) const override;
+    // The months the rest of the cost takes at the investment modifier + 1, in whole months.
+    std::optional<int32_t> GetMonthsToCompletion() const override;
     const CTechnologyTable* GetTechnologyTable() const override { return m_table; }
     void GetTitle(std::string& out) const override;
 

@@ -56,9 +56,7 @@ protected:
         CIdeaDatabase::GetInstance().Read(*ReaderOver(
             "ideas.txt", "war = { first = { cb_on_government_enemies = yes } second = { cb_on_government_enemies = yes }\n"
                          "        third = { cb_on_government_enemies = yes } fourth = { cb_on_government_enemies = yes } }\n"));
-        CTechnologyDatabase::GetInstance().Read(*ReaderOver(
-            "technology.txt", "tables = { A = { technology = { id = 0 fort = yes palace = yes monarchy = yes reform = yes "
-                              "equal = yes allowed_ideas = 2 } technology = { id = 1 } } }\n"));
+        CTechnologyDatabase::GetInstance().Read(*ReaderOver("technology.txt", "tables = { " + TechnologyTables() + " }\n"));
         m_builderTag = CCountryDatabase::GetInstance().AddCountry("DDD");
         GetCurrentGameState().SetupCountries();
         CCountry& builder = Builder();
@@ -76,6 +74,12 @@ protected:
         CAIWorld::TearDown();
         CPolicyDatabase::Release();
         CGovernmentDatabase::Release();
+    }
+
+    // The technology tables read, table A first (a world may add more after it).
+    virtual std::string TechnologyTables() const {
+        return "A = { technology = { id = 0 fort = yes palace = yes monarchy = yes reform = yes equal = yes "
+               "allowed_ideas = 2 } technology = { id = 1 } }";
     }
 
     CCountry& Builder() const { return *m_builderTag.GetCountry(); }

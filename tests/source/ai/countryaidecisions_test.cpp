@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -370,6 +371,51 @@ TEST_F(AIBudget, TheSlidersKeepTheYearsCostsAndFeedOneTechnology) {
         TakePosted();
         player.SetInvestment();
         EXPECT_EQ(PostedShares(), c.posted);
+    }
+}
+
+// Three technology tables of two levels each, A, B and C, fed by the sliders 2, 3 and 4.
+class AIResearch : public AIBudget {
+protected:
+    std::string TechnologyTables() const override {
+        return AIBudget::TechnologyTables() + " B = { technology = { id = 0 } technology = { id = 1 } }"
+                                              " C = { technology = { id = 0 } technology = { id = 1 } }";
+    }
+};
+
+// The technology whose next level comes soonest is fed, the first of equals: a slider that could not
+// come sooner even with its level today is passed over undated, one whose forecast falls before today
+// (an investment modifier below 0) is not. (No level costs anything here: a forecast is today and a
+// month more, with the 0.001 left over the modifier in months.)
+TEST_F(AIResearch, TheTechnologyFedIsTheOneWhoseLevelComesSoonest) {
+    ASSERT_EQ(Builder().GetDistribution().size(), 5u);
+    struct Case {
+        const char* what;
+        std::array<int32_t, 3> modifiers;  // each table's investment modifier, raw
+        size_t fed;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"all alike", {1'000, 1'000, 1'000}, 2},
+             {"the last by far the soonest", {1, 1, 1'000'000}, 4},
+             {"the first and the last this year", {1'000'000, 1, 1'000'000}, 2},
+             {"the middle one's forecast before today", {1'000'000, -1, 1'000'000}, 3},
+             {"no investment modifier", {0, 0, 0}, 2},
+             {"modifiers below 0 only", {-1'000, -1'000'000, -1}, 4},
+         }) {
+        SCOPED_TRACE(c.what);
+        SetToday("1450.6.5");
+        SetMoney(0, 40, 0);
+        SetSliders({0, 0, 0, 0, 0});
+        for (size_t table = 0; table < c.modifiers.size(); ++table)
+            Builder().GetModifier().SetValue(
+                CTechnologyDatabase::GetInstance().GetTable(static_cast<int32_t>(table)).GetInvestmentModifierIndex(),
+                CFixedPoint::FromRaw(c.modifiers[table]));
+        CCountryAI& player = BuilderPlayer();
+        TakePosted();
+        player.SetInvestment();
+        std::vector<int32_t> wanted(5, 0);
+        wanted[c.fed] = 1'000;
+        EXPECT_EQ(PostedShares(), wanted);
     }
 }
 

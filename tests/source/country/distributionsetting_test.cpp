@@ -78,6 +78,7 @@ TEST_F(DistributionSetting, TheTreasurySliderKeepsEverythingAndHasNoLevels) {
     CZAMDate date(std::string("1460.1.1"));
     slider.GetCompletionDate(date);
     EXPECT_EQ(date, CZAMDate());
+    EXPECT_EQ(slider.GetMonthsToCompletion(), std::nullopt);
     EXPECT_EQ(slider.GetLevel(), nullptr);
     EXPECT_EQ(slider.GetTechnologyTable(), nullptr);
     CTooltipText tooltip;
@@ -175,6 +176,7 @@ TEST_F(DistributionSetting, TheTechnologyTooltipShowsItsNumbersAsTheyAre) {
     CZAMDate expected = GetCurrentGameState().GetCurrentDate();
     expected.AddMonths((cost.GetRaw() + 1000) / 1000);
     EXPECT_EQ(date, expected);
+    EXPECT_EQ(slider.GetMonthsToCompletion(), (cost.GetRaw() + 1000) / 1000);
 }
 
 }  // namespace

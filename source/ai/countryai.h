@@ -114,9 +114,9 @@ private:
     // advisors' salaries, interest and the subsidies received (less those paid, at least 0).
     static float GetMonthlyCosts(const CCountry& country);
 
-    // The technology level that enabled each unit type (filled on first use; the technology does not
-    // change while the game runs); -1 for a type no level enables.
-    int32_t GetUnitTypeLevel(const CSubUnitDefinition* type);
+    // The technology level that enables the unit type (the technology database's, which every
+    // computer player shares); -1 for a type no level enables.
+    static int32_t GetUnitTypeLevel(const CSubUnitDefinition* type);
     // The level of the country's preferred type of the category, looked up once a decision for each
     // category kept in known (UnknownLevel until then): a decision only posts orders, so the
     // preferred types stay as they are while it runs.
@@ -150,13 +150,11 @@ private:
     CFixedPoint SingleValueWorth(int32_t type, CFixedPoint value, CAIMeasure& measure);
     CModifier m_singleValue;
     bool m_modifierWeightsFilled = false;
-    // The levels of GetUnitTypeLevel, sorted by type.
+    // A unit type with its level of GetUnitTypeLevel.
     struct SUnitTypeLevel {
         const CSubUnitDefinition* type;
         int32_t level;
     };
-    std::vector<SUnitTypeLevel> m_unitTypeLevels;
-    bool m_unitTypeLevelsKnown = false;
     // Each category's preferred type when its level was last looked up, with that level (a type's
     // level never changes; a category's preferred type seldom does).
     std::array<SUnitTypeLevel, SubUnitCategoryCount> m_preferredTypeLevels{};

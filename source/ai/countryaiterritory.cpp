@@ -1,7 +1,6 @@
 // The controller's decisions on units, leaders and provinces: enemy colonies, leaders, a centre of
 // trade, preferred unit types, three kinds of disbanding and the capital.
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,25 +53,9 @@ bool IsAtRest(const CCountry& country, const CAIKing& king) { return !country.Is
 
 }  // namespace
 
-int32_t CCountryAI::GetUnitTypeLevel(const CSubUnitDefinition* type) {
-    const auto byType = [](const SUnitTypeLevel& a, const SUnitTypeLevel& b) { return std::less<>()(a.type, b.type); };
-    if (!m_unitTypeLevelsKnown) {
-        const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
-        for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
-            const CTechnologyTable& table = technology.GetTable(index);
-            for (int32_t level = 0; level < table.GetLevelCount(); ++level)
-                for (const CSubUnitDefinition* enabled : table.GetTechnology(level).GetEnabledUnitTypes())
-                    m_unitTypeLevels.push_back({enabled, level});
-        }
-        // By type, the first level met of a type enabled twice kept.
-        std::stable_sort(m_unitTypeLevels.begin(), m_unitTypeLevels.end(), byType);
-        m_unitTypeLevels.erase(std::unique(m_unitTypeLevels.begin(), m_unitTypeLevels.end(),
-                                           [](const SUnitTypeLevel& a, const SUnitTypeLevel& b) { return a.type == b.type; }),
-                               m_unitTypeLevels.end());
-        m_unitTypeLevelsKnown = true;
-    }
-    const auto found = std::lower_bound(m_unitTypeLevels.begin(), m_unitTypeLevels.end(), SUnitTypeLevel{type, 0}, byType);
-    return found == m_unitTypeLevels.end() || found->type != type ? -1 : found->level;
+// (Out of line: a level is looked up seldom, and the loops that may look one up stay small.)
+[[gnu::noinline]] int32_t CCountryAI::GetUnitTypeLevel(const CSubUnitDefinition* type) {
+    return CTechnologyDatabase::GetInstance().GetUnitTypeLevel(type);
 }
 
 void CCountryAI::ManageColonies() {

@@ -2,6 +2,7 @@
 #include "definitions/technology.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "base/conversions.h"
@@ -316,6 +317,8 @@ void CTechnologyDatabase::Release() {
 }
 
 bool CTechnologyDatabase::Read(CReader& reader) {
+    m_unitTypeLevels.clear();
+    m_unitTypeLevelsKnown = false;
     m_tables.Clear();
     m_groups.Clear();
     m_groups.AddUnowned(CNullTechnologyGroup::GetInstance());
@@ -386,6 +389,8 @@ void CTechnologyDatabase::LogContents() const {
 }
 
 bool CTechnologyDatabase::ReadTables() {
+    m_unitTypeLevels.clear();
+    m_unitTypeLevelsKnown = false;
     return ReadWithFiles([this] {
         for (CTechnologyTable* table : m_tables.GetEntries()) {
             if (table->m_filePath.empty()) continue;
@@ -394,4 +399,24 @@ bool CTechnologyDatabase::ReadTables() {
             CallRead(*table, reader);
         }
     });
+}
+
+int32_t CTechnologyDatabase::GetUnitTypeLevel(const CSubUnitDefinition* type) const {
+    const auto byType = [](const SUnitTypeLevel& a, const SUnitTypeLevel& b) { return std::less<>()(a.type, b.type); };
+    if (!m_unitTypeLevelsKnown) {
+        for (int32_t index = 0; index < GetTableCount(); ++index) {
+            const CTechnologyTable& table = GetTable(index);
+            for (int32_t level = 0; level < table.GetLevelCount(); ++level)
+                for (const CSubUnitDefinition* enabled : table.GetTechnology(level).GetEnabledUnitTypes())
+                    m_unitTypeLevels.push_back({enabled, level});
+        }
+        // By type, the first level met of a type enabled twice kept.
+        std::stable_sort(m_unitTypeLevels.begin(), m_unitTypeLevels.end(), byType);
+        m_unitTypeLevels.erase(std::unique(m_unitTypeLevels.begin(), m_unitTypeLevels.end(),
+                                           [](const SUnitTypeLevel& a, const SUnitTypeLevel& b) { return a.type == b.type; }),
+                               m_unitTypeLevels.end());
+        m_unitTypeLevelsKnown = true;
+    }
+    const auto found = std::lower_bound(m_unitTypeLevels.begin(), m_unitTypeLevels.end(), SUnitTypeLevel{type, 0}, byType);
+    return found == m_unitTypeLevels.end() || found->type != type ? -1 : found->level;
 }

@@ -213,6 +213,10 @@ public:
     CTechnologyTable& GetTable(int32_t index) const { return m_tables.Get(index); }
     int32_t GetGroupCount() const { return m_groups.GetCount(); }
     CTechnologyGroup& GetGroup(int32_t index) const { return m_groups.Get(index); }
+    // The level that enables the unit type: of the first table (in table order) with a level that
+    // does, the first such level; -1 for a type no level enables. Worked out for every type on the
+    // first ask after a read (the levels do not change once read).
+    int32_t GetUnitTypeLevel(const CSubUnitDefinition* type) const;
 
 private:
     CTechnologyDatabase() = default;
@@ -222,4 +226,11 @@ private:
 
     CDefinitionTable<CTechnologyTable> m_tables;
     CDefinitionTable<CTechnologyGroup> m_groups;
+    // The levels of GetUnitTypeLevel, sorted by type; made on the first ask, emptied by a read.
+    struct SUnitTypeLevel {
+        const CSubUnitDefinition* type;
+        int32_t level;
+    };
+    mutable std::vector<SUnitTypeLevel> m_unitTypeLevels;
+    mutable bool m_unitTypeLevelsKnown = false;
 };

@@ -1,5 +1,6 @@
 // Technology: the two phases, the modifier types that tables add, groups, levels with what they
-// enable, a year that goes backwards, files that cannot be opened, and the effects text of a level.
+// enable, a unit type's level, a year that goes backwards, files that cannot be opened, and the
+// effects text of a level.
 #include <gtest/gtest.h>
 
 #include "country/countrydatabase.h"
@@ -159,6 +160,29 @@ TEST_F(Technology, LevelsReadTheirValuesAndWhatTheyEnable) {
     EXPECT_EQ(m_log.Lines(LOG_ERROR).size(), 3u);
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "Mismatch in technology id's "));
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "unknown technology command 'nonsense' in file common"));
+}
+
+// A unit type's level is the level that enables it, -1 for none; a read of the tables takes the
+// levels anew. (Each enabling loads a type of its own: a level's types are its own.)
+TEST_F(Technology, AUnitTypesLevelIsTheLevelThatEnablesIt) {
+    WriteTestFile("common/technology/file_tech.txt", "technology = { }\ntechnology = { enable = tech_test_levy }\n");
+    ReadPhaseOne("tables = {\n"
+                 "  inline_tech = { technology = { } technology = { enable = tech_test_riders } }\n"
+                 "  file_tech = \"technology\\file_tech.txt\"\n"
+                 "}\n");
+    ASSERT_TRUE(m_database.ReadTables());
+    const auto typeAt = [this](const char* table, int32_t level) {
+        return m_database.FindTable(table)->GetTechnology(level).GetEnabledUnitTypes().at(0);
+    };
+    const CSubUnitDefinition* riders = typeAt("inline_tech", 1);
+    EXPECT_EQ(m_database.GetUnitTypeLevel(riders), 1);
+    EXPECT_EQ(m_database.GetUnitTypeLevel(typeAt("file_tech", 1)), 1);
+    EXPECT_EQ(m_database.GetUnitTypeLevel(nullptr), -1);
+    // The file's levy read again at level 0.
+    WriteTestFile("common/technology/file_tech.txt", "technology = { enable = tech_test_levy }\n");
+    ASSERT_TRUE(m_database.ReadTables());
+    EXPECT_EQ(m_database.GetUnitTypeLevel(typeAt("file_tech", 0)), 0);
+    EXPECT_EQ(m_database.GetUnitTypeLevel(riders), 1);
 }
 
 TEST_F(Technology, AYearBeforeThePreviousLevelsTakesThatYear) {

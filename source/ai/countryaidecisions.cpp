@@ -250,9 +250,10 @@ void CCountryAI::SetInvestment() {
 const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTechnology& level) {
     const auto [found, added] = m_enabledBuildings.try_emplace(&level);
     if (added) {
+        // (A building's index is its place in the database.)
         const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
-        for (int32_t at = 0; at < buildings.GetCount(); ++at)
-            if (level.EnablesBuilding(buildings.GetBuilding(at))) found->second.push_back(&buildings.GetBuilding(at));
+        for (const int32_t index : level.GetEnabledBuildingIndices())
+            if (index < buildings.GetCount()) found->second.push_back(&buildings.GetBuilding(index));
     }
     return found->second;
 }

@@ -148,7 +148,10 @@ bool CTechnology::HandleEnableByName(CReader& reader) {
     const std::string name = reader.GetKey().GetText();
     const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
     if (const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(name)) {
-        if (yes) Enable(m_buildings, building->GetIndex());
+        if (yes) {
+            Enable(m_buildings, building->GetIndex());
+            m_buildingIndicesKnown = false;
+        }
         return true;
     }
     if (const CGovernment* government = CGovernmentDatabase::GetInstance().FindGovernment(name)) {
@@ -160,6 +163,16 @@ bool CTechnology::HandleEnableByName(CReader& reader) {
 
 bool CTechnology::EnablesBuilding(const CBuilding& building) const {
     return IsEnabled(m_buildings, building.GetIndex());
+}
+
+const std::vector<int32_t>& CTechnology::GetEnabledBuildingIndices() const {
+    if (!m_buildingIndicesKnown) {
+        m_buildingIndices.clear();
+        for (size_t index = 0; index < m_buildings.size(); ++index)
+            if (m_buildings[index] != 0) m_buildingIndices.push_back(static_cast<int32_t>(index));
+        m_buildingIndicesKnown = true;
+    }
+    return m_buildingIndices;
 }
 
 bool CTechnology::EnablesGovernment(const CGovernment& government) const {
@@ -187,6 +200,7 @@ void CTechnology::Clear() {
     m_spriteLevel = 1;
     m_unitTypes.clear();
     std::fill(m_buildings.begin(), m_buildings.end(), 0);
+    m_buildingIndicesKnown = false;
     std::fill(m_governments.begin(), m_governments.end(), 0);
 }
 
@@ -201,6 +215,7 @@ void MergeEnabled(std::vector<uint8_t>& record, const std::vector<uint8_t>& leve
 
 void CTechnology::Merge(const CTechnology& level) {
     MergeEnabled(m_buildings, level.m_buildings);
+    m_buildingIndicesKnown = false;
     MergeEnabled(m_governments, level.m_governments);
     m_allowedIdeas = std::max(m_allowedIdeas, level.m_allowedIdeas);
     m_tradeEfficiency = std::max(m_tradeEfficiency, level.m_tradeEfficiency);

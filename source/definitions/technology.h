@@ -109,6 +109,9 @@ public:
     CFixedPoint GetSupplyLimit() const { return m_supplyLimit; }
     const std::vector<const CSubUnitDefinition*>& GetEnabledUnitTypes() const { return m_unitTypes; }
     bool EnablesBuilding(const CBuilding& building) const;
+    // The indices of the buildings it enables, in increasing order (worked out on the first ask after
+    // a change of them).
+    const std::vector<int32_t>& GetEnabledBuildingIndices() const;
     bool EnablesGovernment(const CGovernment& government) const;
 
     // What this level brings to the country of the tag, read through its technology status (its
@@ -147,6 +150,10 @@ protected:
     std::vector<uint8_t> m_governments;                  // by government index
 
 private:
+    // The indices set in m_buildings, once worked out; every change of m_buildings forgets them.
+    mutable std::vector<int32_t> m_buildingIndices;
+    mutable bool m_buildingIndicesKnown = false;
+
     // The effects text against a combined record and a group.
     void AppendEffectsText(const CTechnology& current, const CTechnologyGroup& group, std::string& text) const;
     void EnableUnitType(CReader& reader);

@@ -3,6 +3,8 @@
 // effects text of a level.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "country/countrydatabase.h"
 #include "databasetestsupport.h"
 #include "definitions/building.h"
@@ -147,6 +149,15 @@ TEST_F(Technology, LevelsReadTheirValuesAndWhatTheyEnable) {
     EXPECT_EQ(first.GetSpriteLevel(), 1);
     EXPECT_TRUE(first.EnablesBuilding(*CBuildingDatabase::GetInstance().FindBuilding("fort")));
     EXPECT_FALSE(first.EnablesBuilding(*CBuildingDatabase::GetInstance().FindBuilding("temple")));
+    // The indices of the buildings enabled, and those of a record that merges the level and is cleared.
+    const std::vector<int32_t> fort = {CBuildingDatabase::GetInstance().FindBuilding("fort")->GetIndex()};
+    EXPECT_EQ(first.GetEnabledBuildingIndices(), fort);
+    CTechnology record(0);
+    EXPECT_TRUE(record.GetEnabledBuildingIndices().empty());
+    record.Merge(first);
+    EXPECT_EQ(record.GetEnabledBuildingIndices(), fort);
+    record.Clear();
+    EXPECT_TRUE(record.GetEnabledBuildingIndices().empty());
     EXPECT_TRUE(first.EnablesGovernment(*CGovernmentDatabase::GetInstance().FindGovernment("monarchy")));
     ASSERT_EQ(first.GetEnabledUnitTypes().size(), 1u);
     EXPECT_EQ(first.GetEnabledUnitTypes()[0], FindSubUnitDefinition("tech_test_levy"));

@@ -194,9 +194,27 @@ void CCurrentGameState::RecountChangedRelations() {
 
 void CCurrentGameState::RecalculateCountryModifiers() {
     const CNeighbourBonusTable& neighbourBonus = CNeighbourBonusTable::GetCurrent();
+    // A country's maximum manpower reads its provinces and the modifier of its tag's country (none for
+    // a tag without one). Made right after the country's rebuild, in the same walk, where that is the
+    // country itself or none (its provinces are at hand then); after every rebuild where the tag names
+    // another country, which the walk may rebuild later.
+    const auto readsOnlyItself = [](const CCountry& country) {
+        const CCountryTag& tag = country.GetTag();
+        const CCountry* owner = tag.IsValid() ? tag.GetCountry() : nullptr;
+        return !owner || owner == &country;
+    };
+    bool anyOther = false;
     for (size_t index = 0; index < m_countries.size(); ++index) {
         CCountry::PrefetchMonthAhead(m_countries, index);
-        if (CCountry* country = m_countries[index]) country->RecalculateModifier(neighbourBonus);
+        CCountry* country = m_countries[index];
+        if (!country) continue;
+        country->RecalculateModifier(neighbourBonus);
+        if (readsOnlyItself(*country)) country->UpdateMaxManpower();
+        else anyOther = true;
+    }
+    for (size_t index = 0; anyOther && index < m_countries.size(); ++index) {
+        CCountry* country = m_countries[index];
+        if (country && !readsOnlyItself(*country)) country->UpdateMaxManpower();
     }
 }
 

@@ -437,8 +437,9 @@ public:
     // The statistics of the countries marked since the last recount rebuilt, in registry order: the
     // daily pass does it first, and the event pass before its triggers read the counts.
     void RecountChangedRelations();
-    // Every country's combined modifier rebuilt, in registry order; what all of them read alike (the
-    // technology levels of the neighbour bonus) is gathered once for the pass.
+    // Every country's combined modifier rebuilt, in registry order, and then its maximum manpower
+    // (each as it reads the rebuilt modifiers); what all of them read alike (the technology levels of
+    // the neighbour bonus) is gathered once for the pass.
     void RecalculateCountryModifiers();
     // While a monthly step runs (the game's pass or one country's), a changed source of a country's
     // combined modifier waits for the step's end (CCountry::RebuildForChangedSource): the step reads the

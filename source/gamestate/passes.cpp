@@ -337,10 +337,6 @@ void CCurrentGameState::MonthlyPass() {
         CMercenaryPool::GetInstance().Rebuild();
     }
     RecalculateCountryModifiers();
-    for (size_t index = 0; index < m_countries.size(); ++index) {
-        CCountry::PrefetchMonthAhead(m_countries, index);
-        if (CCountry* country = m_countries[index]) country->UpdateMaxManpower();
-    }
     SetRandomScopeFlag(true);
     if (!m_tutorial && m_computerPlayersThinking && IsAuthority(m_idler)) {
         for (const auto& player : m_computerPlayers)

@@ -175,6 +175,27 @@ TEST_F(PassesInTheWorld, WhitePeaceTellsThePlayerWhoMadePeace) {
     EXPECT_TRUE(GetCurrentGameState().GetActiveWars().IsEmpty());
 }
 
+// The countries' rebuild at the month's end leaves each country's maximum manpower as its rebuilt
+// modifier and its provinces give it now, as a fresh count after the whole rebuild makes it.
+TEST_F(PassesInTheWorld, TheCountriesRebuildLeavesTheirMaximumManpowerCounted) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const auto maximum = [](const CCountry& country) {
+        CFixedPoint value;
+        country.GetMaxManpower(value);
+        return value.GetRaw();
+    };
+    for (const int32_t id : {1, 2}) Province(id).SetManpower(Province(id).GetManpower() + CFixedPoint(6), false);
+    const int32_t before = maximum(Country(1));
+    game.RecalculateCountryModifiers();
+    EXPECT_GT(maximum(Country(1)), before);
+    for (CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        const int32_t rebuilt = maximum(*country);
+        country->UpdateMaxManpower();
+        EXPECT_EQ(rebuilt, maximum(*country)) << country->GetTag().GetCode();
+    }
+}
+
 TEST(CountryNames, JoinWithCommasAndTheConjunction) {
     const std::string andText = " " + LocalizeKey(OSTREL_TEXT_SOURCE, "AND") + " ";
     struct Case { std::vector<std::string> names; std::string text; };

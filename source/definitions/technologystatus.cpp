@@ -131,7 +131,7 @@ void CTechnologyStatus::SetInvestment(const CTechnologyTable& table, CFixedPoint
 int32_t CTechnologyStatus::GetYearsAhead(const CTechnologyTable& table, int32_t level) const {
     if (level < 0 || level >= table.GetLevelCount()) return 0;
     const int64_t year = table.GetTechnology(level).GetAverageYear();
-    const int64_t ahead = year - GetCurrentGameState().GetCurrentDate().GetYear();
+    const int64_t ahead = year - GetCurrentGameState().GetCurrentYear();
     return static_cast<int32_t>(
         std::clamp<int64_t>(ahead, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

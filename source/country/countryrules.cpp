@@ -3,6 +3,7 @@
 // the arrival of leaders, the first steps of an inheritance and the end of royal marriages.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,9 @@ void CCountry::UpdateTriggeredModifiers() {
     // Modifiers of a database read since are forgotten without a word.
     std::erase_if(m_extraModifiers, [](const CTriggeredModifier* modifier) { return !IsListed(modifier); });
     const bool local = IsLocalPlayer();
-    CEventScope scope(m_tag);
+    // The scope the local player's messages describe the triggers in, made for the first of them.
+    std::optional<CEventScope> described;
+    const auto scope = [&]() -> CEventScope& { return described ? *described : described.emplace(m_tag); };
     const CEventScope fresh(m_tag);
     const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
     // Every listed modifier's trigger is weighed once: the triggers read nothing this step changes (the
@@ -130,7 +133,7 @@ void CCountry::UpdateTriggeredModifiers() {
             PostMessage("TRIGMOD", {{"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")},
                                     {"NAME", modifier.GetName()},
                                     {"EFFECT", modifier.GetValuesText()},
-                                    {"EXPLANATION", modifier.GetTrigger().DescribeChildren(scope, false, 0)}});
+                                    {"EXPLANATION", modifier.GetTrigger().DescribeChildren(scope(), false, 0)}});
         }
         m_extraModifiers.push_back(&modifier);
     }

@@ -80,14 +80,20 @@ void CRevoltManager::RollProvinceRevolts(CCountry& country, int32_t bonus) {
     if (country.GetOwnedProvinces().empty()) return;
     CCurrentGameState& state = GetCurrentGameState();
     const int32_t range = state.IsAIControlled(country.GetTag()) ? ComputerRollRange : HumanRollRange;
-    // A revolt may change hands; the walk keeps the list as it was.
-    const std::vector<int32_t> controlled = country.GetControlledProvinces();
-    for (int32_t id : controlled) {
-        CProvince* province = state.GetProvince(id);
+    // A revolt may change hands; the walk keeps the list as it was. The rolls change nothing, so the
+    // walk reads the country's list in place and takes a copy of it before the first revolt.
+    const std::vector<int32_t>* walked = &country.GetControlledProvinces();
+    std::vector<int32_t> kept;
+    for (size_t at = 0; at < walked->size(); ++at) {
+        CProvince* province = state.GetProvince((*walked)[at]);
         if (!province) continue;
         const int64_t risk = province->GetEffectiveRevoltRisk().GetRaw() / 1000;
         if (SyncedRandom(RandomRevolts) % range >= static_cast<int64_t>(bonus) + risk) continue;
         const int64_t size = province->GetBaseTax().GetRaw() / 1000 + province->GetManpower().GetRaw() / 1000;
+        if (walked != &kept) {
+            kept = *walked;
+            walked = &kept;
+        }
         CreateRevolt(*province, static_cast<int32_t>(std::clamp<int64_t>(size, 1, INT32_MAX)));
     }
 }
@@ -179,13 +185,24 @@ void CRevoltManager::HandOverRebelUnits(CCountry& country, CProvince& province) 
 void CRevoltManager::CheckRebelIndependence(CCountry& country, bool force) {
     CCurrentGameState& state = GetCurrentGameState();
     const CZAMDate today = Today();
-    // Provinces handed away during the walk are passed over: it goes over the list as it was.
-    const std::vector<int32_t> owned = country.GetOwnedProvinces();
-    for (int32_t id : owned) {
+    // The provinces the walk acts on: held by their owner, controlled by rebels, not the capital.
+    const auto actsOn = [&](int32_t id) -> CProvince* {
         CProvince* province = state.GetProvince(id);
-        if (!province || province->GetOwner() != country.GetTag() || !province->GetController().IsRebels() ||
-            id == country.GetCapitalId())
-            continue;
+        return province && province->GetOwner() == country.GetTag() && province->GetController().IsRebels() &&
+                       id != country.GetCapitalId()
+                   ? province
+                   : nullptr;
+    };
+    // Provinces handed away during the walk are passed over: it goes over the list as it was. Nothing
+    // changes before the first province it acts on, which most countries hold none of: the list is
+    // copied from that one on.
+    const std::vector<int32_t>& list = country.GetOwnedProvinces();
+    const auto first = std::find_if(list.begin(), list.end(), [&](int32_t id) { return actsOn(id) != nullptr; });
+    if (first == list.end()) return;
+    const std::vector<int32_t> owned(first, list.end());
+    for (int32_t id : owned) {
+        CProvince* province = actsOn(id);
+        if (!province) continue;
         const CZAMDate holdEnd = RebelHoldEnd(*province);
         const std::vector<CCountryTag> cores = province->GetCores();
         for (const CCountryTag& core : cores) {

@@ -348,6 +348,22 @@ TEST_F(Revolts, ForcedIndependenceNeedsNoWaitAndStartsNoWar) {
     EXPECT_FALSE(Country(1).GetRelation(Tag(3)).HasCasusBelli());
 }
 
+// The walk passes over the provinces that rebels do not hold, before and after the one they hold.
+TEST_F(Revolts, IndependenceFindsTheRebelCityAmongTheOthers) {
+    MakeCity(2, Tag(1), Tag(1));
+    MakeCity(3, Tag(1), Tag(3));
+    MakeCity(4, Tag(1), Tag(1));
+    RebelsTake(3, "1450.1.1");
+    ASSERT_EQ(Country(1).GetOwnedProvinces(), (std::vector<int32_t>{2, 3, 4}));
+    GetCurrentGameState().SetCurrentDate(Date("1450.1.2"));
+    CRevoltManager::GetInstance().CheckRebelIndependence(Country(1), true);
+    EXPECT_EQ(Province(3).GetOwner(), Tag(3));
+    EXPECT_EQ(Country(1).GetOwnedProvinces(), (std::vector<int32_t>{2, 4}));
+    // Nothing for a country whose provinces rebels do not hold.
+    CRevoltManager::GetInstance().CheckRebelIndependence(Country(1), true);
+    EXPECT_EQ(Country(1).GetOwnedProvinces(), (std::vector<int32_t>{2, 4}));
+}
+
 TEST_F(Revolts, ACountryAtPeaceMostlyHeldByRebelsBreaksUp) {
     // AAA's two cities are held by rebels and nobody else has a core on them.
     MakeCity(2, Tag(1), Tag(1));

@@ -47,6 +47,8 @@ enum : int32_t {
 
 const CFixedPoint Twelve(12);
 const CFixedPoint Two(2);
+// The share of its inflation's rise that the computer player takes from a hard difficulty on.
+const CFixedPoint ComputerInflationShare(0.33f);
 
 // value / Two, by a divisor the compiler knows: the pass over every pair halves each pair's drift.
 CFixedPoint Half(CFixedPoint value) {
@@ -497,11 +499,13 @@ void CCountry::MonthlySteps() {
     if (game.IsAIControlled(m_tag)) {
         const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
         const int32_t tables = technology.GetTableCount();
+        // Today's year, worked out of the date once for the tables.
+        const int32_t year = today.GetYear();
         for (int32_t index = 0; index < tables && 2 + static_cast<size_t>(index) < m_distribution.size(); ++index) {
             const CTechnologyTable& table = technology.GetTable(index);
             const int32_t next = m_technologyStatus->GetTableEntry(table) + 1;
             if (next >= table.GetLevelCount()) continue;
-            if (table.GetTechnology(next).GetAverageYear() - today.GetYear() > 0) continue;
+            if (table.GetTechnology(next).GetAverageYear() - year > 0) continue;
             const CFixedPoint amount = Times(Times(m_estimatedMonthlyIncome, GetTechnologyGroup().GetValue()),
                                              CFixedPoint(1) / CFixedPoint(tables));
             CDistributionSetting& slider = *m_distribution[2 + static_cast<size_t>(index)];
@@ -555,7 +559,7 @@ void CCountry::MonthlySteps() {
     // Inflation: the treasury slider and gold raise it, the reductions lower it.
     CFixedPoint term;
     CFixedPoint rise = GetTreasuryInflation(term) / Twelve + GetGoldInflation(term) / Twelve;
-    if (game.IsAIControlled(m_tag) && settings.GetSetting(8) >= 2) rise = Times(rise, CFixedPoint(0.33f));
+    if (game.IsAIControlled(m_tag) && settings.GetSetting(8) >= 2) rise = Times(rise, ComputerInflationShare);
     const int64_t inflation = int64_t{m_inflation.GetRaw()} + rise.GetRaw() -
                               (GetInflationReduction(term) / Twelve).GetRaw();
     m_inflation = settings.GetSetting(6) == 2 ? CFixedPoint() : Clamped(inflation, 0, COUNTRY_INFLATION_MAXIMUM);

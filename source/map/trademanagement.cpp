@@ -702,10 +702,11 @@ void CTradeManagement::AttachAllProvinces() {
         const CCountry* owner = lastOwner;
         const size_t statusRow = lastStatusRow;
         if (useKept && keeping.province && keeping.owner == ownerTag.GetIndex() &&
-            KeptChoiceStands(pass, *province, keeping, owner, statusRow)) {
+            ChooseFromKept(pass, *province, keeping, owner, statusRow)) {
             CCenterOfTrade* chosen =
                 keeping.chosen ? centres[static_cast<size_t>(indexAt[static_cast<size_t>(keeping.chosen)])].centre
                                : nullptr;
+            province->SetCenterOfTrade(chosen ? chosen : &GetNullCenter());
             moves.push_back({province, current, chosen});
             return;
         }
@@ -792,7 +793,7 @@ bool CTradeManagement::OwnerTermsKept(SKeepingPass& pass, const CCountryTag& own
     return true;
 }
 
-bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
+bool CTradeManagement::ChooseFromKept(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
                                         const CCountry* owner, size_t statusRow) {
     if (kept.province != &province || kept.centre != province.GetCenterOfTrade() ||
         kept.culture != &province.GetCulture() || kept.religion != &province.GetReligion() ||
@@ -811,76 +812,102 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     // centre's terms were taken in the pass before, so they are among the owner's kept ones.
     const bool ownerTermsKept =
         changedAlone && kept.reach != INT32_MAX && OwnerTermsKept(pass, ownerTag, owner, statusRow);
-    size_t chosen = centres.size();
+    // The choice so far and its score: the kept one, rescored when its terms changed.
+    size_t keptChosen = centres.size();
+    int64_t best = kept.best;
     if (kept.chosen != 0) {
         const int32_t index = pass.indexAt[static_cast<size_t>(kept.chosen)];
         if (index < 0 || centres[static_cast<size_t>(index)].centre != kept.centre) return false;
-        chosen = static_cast<size_t>(index);
-        // The chosen centre scores as when it was chosen.
-        if (ownerTermsKept ? !pass.centreSame[chosen] : !TermsKept(pass, ownerTag, owner, statusRow, chosen))
-            return false;
+        keptChosen = static_cast<size_t>(index);
+        // The chosen centre scores as when it was chosen, or its terms changed: then it keeps the
+        // choice only with a score no lower than before, above or equal to every centre that keeps
+        // its terms. Its terms are taken into this pass's row either way, for the next pass.
+        const bool same = ownerTermsKept ? pass.centreSame[keptChosen] != 0
+                                         : TermsKept(pass, ownerTag, owner, statusRow, keptChosen);
+        if (!same) {
+            if (ownerTermsKept) TermsKept(pass, ownerTag, owner, statusRow, keptChosen);
+            const SCentreFacts& centre = centres[keptChosen];
+            best = ScoreCenter(province, owner, statusRow, centre, pass.terraIncognita, pass.statusScores,
+                               DistanceOf(province, centre))
+                       .GetRaw();
+            if (best < kept.best) return false;
+        }
     } else if (kept.centre != &GetNullCenter()) {
         return false;
     }
-    // Every other centre that keeps its terms scores as in the pass before: no more than the chosen
-    // one, and when equal, later in the list. One whose terms changed, or that was founded since,
-    // must do the same now. A centre's own best terms over its distance bound its score, as in
-    // AttachNearest.
+    size_t chosen = keptChosen;
+    // Every other centre that keeps its terms scores as in the pass before: no more than the kept
+    // score, and when equal, later in the list. One whose terms changed, or that was founded since,
+    // is scored now, and takes the choice with a higher score (or an equal one, earlier in the list).
+    // A centre's own best terms over its distance bound its score, as in AttachNearest.
     // The best terms any centre's score can have for the province (a centre of another country is
     // never its owner's own).
     const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
     const int64_t bestTerms =
         std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
     int32_t reached = INT32_MIN;
-    // Whether the centre of the entry now scores above the choice (or equal, earlier in the list).
-    const auto outscores = [&](const SNearCentre& near) {
+    // Asks the centre of the entry: the choice moves to it when it now scores above the choice so far
+    // (or equal, earlier in the list).
+    const auto ask = [&](const SNearCentre& near) {
         const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
-        if (index == chosen || (near.distance > kept.reach && pass.centreSame[index])) return false;
+        if (index == keptChosen || (near.distance > kept.reach && pass.centreSame[index])) return;
         // The most its score can be now: its attraction, with the best status terms toward its owner
         // and the best faith terms, then with the faith terms it gives the province; or the
         // attraction alone.
         const SCentreFacts& centre = centres[index];
         const int64_t status = centre.owner == ownerTag ? BEST_STATUS_SCORE : BEST_FOREIGN_STATUS_SCORE;
         const int64_t loose = centre.attraction + status + BEST_FAITH_SCORE;
-        if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) return false;
+        if (loose >= 0 && BelowBest(loose, near.distance, best)) return;
         const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
-        if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) return false;
+        if (terms >= 0 && BelowBest(terms, near.distance, best)) return;
         reached = std::max(reached, near.distance);
-        if (TermsKept(pass, ownerTag, owner, statusRow, index)) return false;
+        if (TermsKept(pass, ownerTag, owner, statusRow, index)) return;
         const int64_t score =
             ScoreCenter(province, owner, statusRow, centre, pass.terraIncognita, pass.statusScores, near.distance)
                 .GetRaw();
-        return score > kept.best || (score == kept.best && chosen < centres.size() && index < chosen);
+        if (score > best || (score == best && chosen < centres.size() && index < chosen)) {
+            best = score;
+            chosen = index;
+        }
     };
     // Every centre from the entry on is as far or further: none of them can reach the score.
     const auto outOfReach = [&](const SNearCentre& near) {
-        return bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best);
+        return bestTerms >= 0 && BelowBest(bestTerms, near.distance, best);
     };
-    // Whether a changed centre further away than the distance now scores above the choice, each
-    // asked on its own (the reach is the farthest of those that could reach the score, in any order).
-    const auto changedOutscores = [&](int32_t from) {
+    // Asks each changed centre further away than the distance on its own (the reach is the farthest
+    // of those that could reach the score, in any order).
+    const auto askChanged = [&](int32_t from) {
         for (const size_t index : pass.changed) {
             const SNearCentre near{static_cast<int32_t>(DistanceOf(province, centres[index])),
                                    centres[index].location->GetId()};
-            if (near.distance > from && !outOfReach(near) && outscores(near)) return true;
+            if (near.distance > from && !outOfReach(near)) ask(near);
         }
-        return false;
     };
     if (ownerTermsKept) {
-        if (changedOutscores(INT32_MIN)) return false;
-        kept.reach = std::max(kept.reach, reached);
-        return true;
-    }
-    bool bounded = false;
-    for (const SNearCentre& near : NearestOf(province, centres, pass.indexAt)) {
-        if (changedAlone && near.distance > kept.reach) break;
-        if (outOfReach(near)) {
-            bounded = true;
-            break;
+        askChanged(INT32_MIN);
+        reached = std::max(reached, kept.reach);
+    } else {
+        bool bounded = false;
+        for (const SNearCentre& near : NearestOf(province, centres, pass.indexAt)) {
+            if (changedAlone && near.distance > kept.reach) break;
+            if (outOfReach(near)) {
+                bounded = true;
+                break;
+            }
+            ask(near);
         }
-        if (outscores(near)) return false;
+        if (changedAlone && !bounded) askChanged(kept.reach);
     }
-    if (changedAlone && !bounded && changedOutscores(kept.reach)) return false;
+    if (chosen != keptChosen) {
+        // A centre that keeps its terms and scores the kept score lies later in the list than the
+        // kept choice, so later than the new one too. The centre chosen before may now reach the
+        // score as any other.
+        if (keptChosen < centres.size())
+            reached = std::max(reached, static_cast<int32_t>(DistanceOf(province, centres[keptChosen])));
+        kept.chosen = chosen < centres.size() ? centres[chosen].location->GetId() : 0;
+        kept.centre = chosen < centres.size() ? centres[chosen].centre : &GetNullCenter();
+    }
+    kept.best = best;
     kept.reach = reached;
     return true;
 }

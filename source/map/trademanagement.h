@@ -86,7 +86,8 @@ public:
     // A province keeps the choice of the pass before when nothing its choice read has changed since
     // (its owner, culture, religion and knowers, each centre's attraction, owner, owner's religion
     // and accepted cultures, the owner's status terms toward each centre's owner and knowledge of its
-    // location), and no centre whose terms changed or that was founded since now scores above it.
+    // location) but the terms of some centres: the chosen one's score may have grown, and a centre
+    // whose terms changed or that was founded since takes the choice when it now scores above it.
     void AttachAllProvinces();
     // The next AttachAllProvinces scores every province afresh.
     void ForgetKept() { m_keptValid = false; }
@@ -272,12 +273,14 @@ private:
     // once per owner in the pass. Every centre within a kept reach that could reach a kept score was
     // asked in the pass before, so its terms are among them.
     bool OwnerTermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner, size_t statusRow);
-    // Whether the kept choice of the province still stands: the province, its culture, religion and
-    // knowers are those of the last pass and it points where the pass left it; the chosen centre's
-    // terms are kept; and of the other centres that might reach its score (nearest first, until even
-    // the best terms over the distance stay below it; beyond the kept reach only the changed ones),
-    // each keeps its terms or now scores below it (or equal, later in the list).
-    bool KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
+    // Whether the province's choice can be made from what the last pass kept of it: the province, its
+    // culture, religion and knowers are those of the last pass and it points where the pass left it;
+    // the chosen centre keeps its terms, or scores no less than before with the terms it has now; and
+    // of the other centres that might reach its score (nearest first, until even the best terms over
+    // the distance stay below it; beyond the kept reach only the changed ones), those that keep
+    // their terms score as before. The best of the chosen one and the others scored now (ties: the
+    // earlier in the list) is the choice, noted in the kept facts with its score and reach.
+    bool ChooseFromKept(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
                           const CCountry* owner, size_t statusRow);
 
     // The member lists as the moves, made one after the other in their order, leave them: each left

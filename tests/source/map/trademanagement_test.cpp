@@ -394,10 +394,11 @@ INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoices, ::testing::Bool());
 // the centres of AAA in 1 and BBB in 3 at different distances, each row under one owner: a change of
 // the owner's terms toward a centre only one of its provinces asked, a centre changed out of every
 // reach that stays, then draws passes later, and the owner's terms toward the farther centre
-// changing; AAA's own centre holds both provinces while BBB's draws little. After every pass each
+// changing; AAA's own centre holds both provinces while BBB's draws little; both centres drawing
+// more in the same pass, the chosen one by more or by less than the other. After every pass each
 // province has the centre that scoring it alone against every centre in list order gives.
 // The cases of the table below, each run with and without terra incognita.
-constexpr size_t kOneOwnerCases = 4;
+constexpr size_t kOneOwnerCases = 5;
 class KeptTradeChoicesOfOneOwner : public TradeManagement,
                                    public ::testing::WithParamInterface<std::tuple<bool, size_t>> {};
 
@@ -412,6 +413,13 @@ TEST_P(KeptTradeChoicesOfOneOwner, PassesInARowEqualScoringEachProvinceAlone) {
     const auto draws = [this](int32_t country, int32_t efficiency) -> std::function<void()> {
         return [this, country, efficiency] {
             Country(country).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(efficiency));
+        };
+    };
+    // AAA's centre and BBB's draw with these efficiencies from the same pass on.
+    const auto bothDraw = [this](int32_t first, int32_t second) -> std::function<void()> {
+        return [this, first, second] {
+            Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(first));
+            Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(second));
         };
     };
     const std::function<void()> again = [] {};
@@ -526,6 +534,21 @@ TEST_P(KeptTradeChoicesOfOneOwner, PassesInARowEqualScoringEachProvinceAlone) {
              {"the pass once more", again, {1, 1}, {3, 3}},
              {"BBB's centre draws far more", draws(2, 20'000), {3, 3}, {3, 3}},
              {"the pass again", again, {3, 3}, {3, 3}},
+         }},
+        {"both centres draw more in one pass, the chosen one by more or by less than the other",
+         3,
+         {
+             {"first pass", again, {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"both draw a little more", bothDraw(1'100, 1'100), {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
+             {"AAA's draws far more, BBB's a little more", bothDraw(20'000, 1'200), {1, 1}, {1, 3}},
+             {"the pass again", again, {1, 1}, {1, 3}},
+             {"BBB's draws far more, AAA's less", bothDraw(1'000, 20'000), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
+             {"both draw far more, AAA's by more", bothDraw(30'000, 25'000), {3, 1}, {1, 3}},
+             {"both draw as at first", bothDraw(1'000, 1'000), {3, 1}, {1, 3}},
+             {"the pass again", again, {3, 1}, {1, 3}},
          }},
     };
     static_assert(sizeof(cases) / sizeof(cases[0]) == kOneOwnerCases, "the instantiation must run every case");

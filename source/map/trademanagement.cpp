@@ -514,7 +514,9 @@ const std::vector<CTradeManagement::SNearCentre>& CTradeManagement::NearestOf(co
         pending += m_nearestChanges[at].gone.size() + m_nearestChanges[at].founded.size();
     if (made == NEAREST_AFRESH || pending > NEAREST_CHANGES_KEPT) {
         nearest.clear();
-        nearest.reserve(centres.size());
+        // With room for the centres founded before it is made afresh again: a list grown one centre
+        // at a time would be moved to a larger block nearly every time it fills up.
+        nearest.reserve(centres.size() + NEAREST_CHANGES_KEPT);
         for (const SCentreFacts& centre : centres)
             nearest.push_back({static_cast<int32_t>(DistanceOf(province, centre)), centre.location->GetId()});
         std::sort(nearest.begin(), nearest.end());

@@ -718,7 +718,8 @@ void CTradeManagement::AttachAllProvinces() {
             keeping = {};
             return;
         }
-        // The chosen centre's terms are kept for the next pass to compare.
+        // The chosen centre's terms are kept for the next pass to compare, with those of every centre
+        // within the choice's reach.
         if (choice->chosen < centres.size()) TermsKept(pass, ownerTag, owner, statusRow, choice->chosen);
         keeping = {province,
                    province->GetCenterOfTrade(),
@@ -727,7 +728,8 @@ void CTradeManagement::AttachAllProvinces() {
                    ownerTag.GetIndex(),
                    &province->GetCulture(),
                    &province->GetReligion(),
-                   province->GetDiscoveryChanges()};
+                   province->GetDiscoveryChanges(),
+                   ReachOf(pass, *province, owner, statusRow, *choice)};
     });
     MoveMembers(moves);
     m_keptCentres.clear();
@@ -795,6 +797,37 @@ bool CTradeManagement::OwnerTermsKept(SKeepingPass& pass, const CCountryTag& own
     return true;
 }
 
+int64_t CTradeManagement::BestTermsOf(const SKeepingPass& pass, const CCountryTag& ownerTag) {
+    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+    return std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
+}
+
+bool CTradeManagement::MayReach(const CProvince& province, const SCentreFacts& centre, int32_t distance, int64_t best) {
+    // The most its score can be: its attraction, with the best status terms toward its owner and the
+    // best faith terms, then with the faith terms it gives the province; or the attraction alone.
+    const int64_t status = centre.owner == province.GetOwner() ? BEST_STATUS_SCORE : BEST_FOREIGN_STATUS_SCORE;
+    const int64_t loose = centre.attraction + status + BEST_FAITH_SCORE;
+    if (loose >= 0 && BelowBest(loose, distance, best)) return false;
+    const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
+    return terms < 0 || !BelowBest(terms, distance, best);
+}
+
+int32_t CTradeManagement::ReachOf(SKeepingPass& pass, const CProvince& province, const CCountry* owner,
+                                  size_t statusRow, const SChoice& choice) {
+    const CCountryTag& ownerTag = province.GetOwner();
+    const int64_t bestTerms = BestTermsOf(pass, ownerTag);
+    int32_t reached = INT32_MIN;
+    for (const SNearCentre& near : NearestOf(province, pass.centres, pass.indexAt)) {
+        // Every centre from here on is as far or further: none of them can reach the score.
+        if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, choice.best)) break;
+        const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
+        if (index == choice.chosen || !MayReach(province, pass.centres[index], near.distance, choice.best)) continue;
+        reached = std::max(reached, near.distance);
+        TermsKept(pass, ownerTag, owner, statusRow, index);
+    }
+    return reached;
+}
+
 bool CTradeManagement::ChooseFromKept(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
                                         const CCountry* owner, size_t statusRow) {
     if (kept.province != &province || kept.centre != province.GetCenterOfTrade() ||
@@ -810,8 +843,8 @@ bool CTradeManagement::ChooseFromKept(SKeepingPass& pass, const CProvince& provi
     // When no centre that keeps its own facts changed its terms toward the owner either, each such
     // centre scores as in the pass before, and the kept reach still bounds those that could reach the
     // score: the changed centres alone are asked, at every distance, and the reach grows to the
-    // farthest of them that could reach it. (A choice made afresh has no reach yet.) The chosen
-    // centre's terms were taken in the pass before, so they are among the owner's kept ones.
+    // farthest of them that could reach it. The chosen centre's terms were taken in the pass before,
+    // so they are among the owner's kept ones.
     const bool ownerTermsKept =
         changedAlone && kept.reach != INT32_MAX && OwnerTermsKept(pass, ownerTag, owner, statusRow);
     // The choice so far and its score: the kept one, rescored when its terms changed.
@@ -842,26 +875,15 @@ bool CTradeManagement::ChooseFromKept(SKeepingPass& pass, const CProvince& provi
     // score, and when equal, later in the list. One whose terms changed, or that was founded since,
     // is scored now, and takes the choice with a higher score (or an equal one, earlier in the list).
     // A centre's own best terms over its distance bound its score, as in AttachNearest.
-    // The best terms any centre's score can have for the province (a centre of another country is
-    // never its owner's own).
-    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
-    const int64_t bestTerms =
-        std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
+    const int64_t bestTerms = BestTermsOf(pass, ownerTag);
     int32_t reached = INT32_MIN;
     // Asks the centre of the entry: the choice moves to it when it now scores above the choice so far
     // (or equal, earlier in the list).
     const auto ask = [&](const SNearCentre& near) {
         const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
         if (index == keptChosen || (near.distance > kept.reach && pass.centreSame[index])) return;
-        // The most its score can be now: its attraction, with the best status terms toward its owner
-        // and the best faith terms, then with the faith terms it gives the province; or the
-        // attraction alone.
         const SCentreFacts& centre = centres[index];
-        const int64_t status = centre.owner == ownerTag ? BEST_STATUS_SCORE : BEST_FOREIGN_STATUS_SCORE;
-        const int64_t loose = centre.attraction + status + BEST_FAITH_SCORE;
-        if (loose >= 0 && BelowBest(loose, near.distance, best)) return;
-        const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
-        if (terms >= 0 && BelowBest(terms, near.distance, best)) return;
+        if (!MayReach(province, centre, near.distance, best)) return;
         reached = std::max(reached, near.distance);
         if (TermsKept(pass, ownerTag, owner, statusRow, index)) return;
         const int64_t score =

@@ -228,7 +228,7 @@ private:
         const CReligion* religion = nullptr;
         uint32_t discoveries = 0;
         // The farthest distance of a centre other than the chosen one whose best terms could reach
-        // the best score (INT32_MAX: not known yet, INT32_MIN: none). While every centre's own facts
+        // the best score (INT32_MAX: not known, INT32_MIN: none). While every centre's own facts
         // stay, no further centre can reach it.
         int32_t reach = INT32_MAX;
     };
@@ -273,6 +273,17 @@ private:
     // once per owner in the pass. Every centre within a kept reach that could reach a kept score was
     // asked in the pass before, so its terms are among them.
     bool OwnerTermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner, size_t statusRow);
+    // The best terms any centre's score can have for a province of the owner (a centre of another
+    // country is never its owner's own).
+    static int64_t BestTermsOf(const SKeepingPass& pass, const CCountryTag& ownerTag);
+    // Whether the most the centre's score for the province could be at the distance, by its own best
+    // terms, reaches the score.
+    static bool MayReach(const CProvince& province, const SCentreFacts& centre, int32_t distance, int64_t best);
+    // The reach of a choice the pass made afresh for the province (INT32_MIN: no other centre can
+    // reach its score): the farthest of the other centres that might reach it. Each one's terms are
+    // taken into the pass's row, for the next pass to compare.
+    int32_t ReachOf(SKeepingPass& pass, const CProvince& province, const CCountry* owner, size_t statusRow,
+                    const SChoice& choice);
     // Whether the province's choice can be made from what the last pass kept of it: the province, its
     // culture, religion and knowers are those of the last pass and it points where the pass left it;
     // the chosen centre keeps its terms, or scores no less than before with the terms it has now; and

@@ -395,10 +395,11 @@ INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoices, ::testing::Bool());
 // the owner's terms toward a centre only one of its provinces asked, a centre changed out of every
 // reach that stays, then draws passes later, and the owner's terms toward the farther centre
 // changing; AAA's own centre holds both provinces while BBB's draws little; both centres drawing
-// more in the same pass, the chosen one by more or by less than the other. After every pass each
+// more in the same pass, the chosen one by more or by less than the other; the owner's terms toward a
+// centre it did not choose changing in the pass after the choices were made afresh. After every pass each
 // province has the centre that scoring it alone against every centre in list order gives.
 // The cases of the table below, each run with and without terra incognita.
-constexpr size_t kOneOwnerCases = 5;
+constexpr size_t kOneOwnerCases = 6;
 class KeptTradeChoicesOfOneOwner : public TradeManagement,
                                    public ::testing::WithParamInterface<std::tuple<bool, size_t>> {};
 
@@ -549,6 +550,14 @@ TEST_P(KeptTradeChoicesOfOneOwner, PassesInARowEqualScoringEachProvinceAlone) {
              {"both draw far more, AAA's by more", bothDraw(30'000, 25'000), {3, 1}, {1, 3}},
              {"both draw as at first", bothDraw(1'000, 1'000), {3, 1}, {1, 3}},
              {"the pass again", again, {3, 1}, {1, 3}},
+         }},
+        {"CCC's terms toward a centre it did not choose change right after a choice made afresh",
+         3,
+         {
+             {"CCC refuses AAA trade before the first pass", refuses(3, 1, true), {3, 3}, {1, 3}},
+             {"the refusal ends", refuses(3, 1, false), {3, 1}, {1, 3}},
+             {"CCC refuses AAA trade again", refuses(3, 1, true), {3, 3}, {1, 3}},
+             {"the pass again", again, {3, 3}, {1, 3}},
          }},
     };
     static_assert(sizeof(cases) / sizeof(cases[0]) == kOneOwnerCases, "the instantiation must run every case");

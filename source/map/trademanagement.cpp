@@ -79,8 +79,10 @@ constexpr size_t NEAREST_CHANGES_NOTED = 64;
 // A list to be made afresh on its next question.
 constexpr uint32_t NEAREST_AFRESH = UINT32_MAX;
 // A kept choice asks the centres that changed since the pass before on their own beyond the kept
-// reach, rather than walking its list there, while they are no more than this.
-constexpr size_t CHANGED_ASKED_ALONE = 8;
+// reach, rather than walking its list there, while they are no more than this. Every kept choice
+// has a reach, so this many asked alone still cost less than the walk, which brings the province's
+// list up to the centres founded since as well.
+constexpr size_t CHANGED_ASKED_ALONE = 16;
 // Whether an owner's terms toward the centres that keep their own facts are as in the pass before
 // (OwnerTermsKept), by owner index.
 constexpr int8_t OWNER_NOT_ASKED = 0;

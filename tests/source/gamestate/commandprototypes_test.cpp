@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "gamestate/commandprototypes.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/economiccommands.h"
+#include "gamestate/policycommands.h"
 #include "gamestatefixture.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
@@ -217,4 +219,109 @@ TEST_F(CommandPrototypes, EveryGameCommandHasItsPrototypeAndOnlyTwoBucketsAreSha
     }
     EXPECT_TRUE(GetCommandPrototypeChain(-1).empty());
     EXPECT_TRUE(GetCommandPrototypeChain(COMMAND_PROTOTYPE_BUCKETS).empty());
+}
+
+namespace {
+// FNV-1a over the bytes: a short name for a command's wire form in the table below.
+uint64_t Digest(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char pair[3];
+    for (uint8_t byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        text += pair;
+    }
+    return text;
+}
+
+// The wire form of a command is what peers and replays read: its bytes must be those written before
+// (the digests were taken from them), and what is decoded from them writes the same bytes again.
+void ExpectWireForm(const CCommand& command, uint64_t digest, const std::string& what) {
+    const CMemoryBuffer wire = EncodeCommand(command);
+    EXPECT_EQ(Digest(wire.GetBytes()), digest) << what << " now writes " << Hex(wire.GetBytes());
+    const std::unique_ptr<CCommand> decoded = DecodeCommand(wire, "reader");
+    ASSERT_NE(decoded, nullptr) << what;
+    EXPECT_EQ(decoded->GetType(), command.GetType()) << what;
+    EXPECT_EQ(decoded->GetSourceName(), "reader") << what;
+    EXPECT_EQ(decoded->GetTickStamp(), command.GetTickStamp()) << what;
+    EXPECT_EQ(decoded->GetIdentity(), command.GetIdentity()) << what;
+    EXPECT_EQ(Hex(EncodeCommand(*decoded).GetBytes()), Hex(wire.GetBytes())) << what;
+}
+}  // namespace
+
+TEST_F(CommandPrototypes, EveryPrototypeKeepsItsWireBytes) {
+    struct Case {
+        int32_t type;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {644, 0x6e497023e45b544eull}, {583, 0x68873d31534a874aull}, {734, 0x115fcaaa420ec2fcull},
+        {383, 0x500b55e981ddfb87ull}, {671, 0x839a6e48a460eae1ull}, {870, 0x9e4859b50f299b98ull},
+        {1081, 0x09cf1377c2257b89ull}, {867, 0x6d229033103d109dull}, {868, 0xf2a9ee0e2ef4e5b0ull},
+        {795, 0x393bf55a7849ba20ull}, {910, 0x93c704b5cb92f515ull}, {1001, 0xb63331416cc7df4cull},
+        {1054, 0x4d2a226879012d05ull}, {1055, 0x3809ff495f5b6817ull}, {694, 0xd000ec27f2f628e7ull},
+        {522, 0x0e7b752eb8b6d1a9ull}, {553, 0xf395b2eab3863829ull}, {640, 0xc3060e8993ebb498ull},
+        {951, 0x9f2221df509a6e1eull}, {524, 0xd2f92e3cf9aa3220ull}, {525, 0x52a44240c4b5e61dull},
+        {526, 0x2ea49381251d6262ull}, {662, 0x950648ce6af0049full}, {663, 0x045821763d2b00c7ull},
+        {574, 0x866bce81f943078full}, {1004, 0xec896aabc0a94ac1ull}, {1084, 0xaaf6209a45b8efabull},
+        {1085, 0x12ab1d2c0f4382d2ull}, {802, 0x42377cf8327fb982ull}, {873, 0xbd55460622654fc3ull},
+        {874, 0x2e053b8ef635d916ull}, {395, 0x4faff7a57d026edbull}, {396, 0x1cbbb4837a740552ull},
+        {397, 0x1f77c7173826b625ull}, {398, 0x714f8a0c1720e610ull}, {402, 0x3f7d9ff46961ab11ull},
+        {1051, 0x8a18b18522257cf6ull}, {872, 0x8136be0398a59cd7ull}, {883, 0x531af34e67e2e5c8ull},
+        {998, 0x28db5627d66189e5ull}, {1057, 0xe72599fe54b57d63ull}, {887, 0xbab4a6567f62ec9cull},
+        {891, 0x47a98c59cb8b2107ull}, {892, 0x3279e0278e294043ull}, {985, 0xf86b88c054a83ab4ull},
+        {567, 0x1c02747532ecfff9ull}, {736, 0x7476d6802956aefeull}, {893, 0x9d7c2b55ba717507ull},
+        {425, 0x62a688c621011204ull}, {852, 0xf6a56134e3e5b889ull}, {681, 0xf75f0a02cab79c24ull},
+        {682, 0x0377dd1c0d643edaull}, {689, 0x554299e6c846a501ull}, {584, 0x7a2007f9b4a1c995ull},
+        {673, 0x276318d0931bd051ull}, {675, 0xda094651d383feabull}, {676, 0xa7cf5cc8ed8b7694ull},
+        {811, 0xd2827f119e6fd905ull}, {597, 0xf9aee84b0fd0e0ffull}, {602, 0xfd75c99fb085df7bull},
+        {603, 0xf75779b70b8296e8ull}, {537, 0x864b0cc288308007ull}, {552, 0xa1e67cdf1f8b2041ull},
+        {686, 0x47b77b33f109653full}, {858, 0xc168abf0b48ab7b2ull}, {859, 0x6b237ed018156e2cull},
+        {860, 0x1ddc9abe4cd2c568ull}, {861, 0x543a1bdcbafd9447ull}, {862, 0x537c04c98213284bull},
+        {865, 0xb1d89e4d2340775bull}, {864, 0x888d2f14ee92a670ull}, {863, 0x9316a2e6fd7ba1e9ull},
+        {878, 0x1acee5300498565aull}, {879, 0xadadd550dc7a2d64ull}, {1080, 0x2348a5dae998dc0full},
+        {332, 0x98921dac592b0696ull}, {330, 0xc955692a05ef59ceull}, {345, 0x4b340974ea5b070eull},
+        {346, 0x5a4e925bdadb3c03ull}, {347, 0x8ea8f22fc9ff90ceull},
+    };
+    CEmptyReader reader("UNNAMED_SESSION");
+    for (const Case& c : cases) {
+        std::unique_ptr<CCommand> command = CreateCommand(reader.Get(), c.type);
+        ASSERT_NE(command, nullptr) << c.type;
+        ExpectWireForm(*command, c.digest, "prototype " + std::to_string(c.type));
+    }
+}
+
+// Filled commands of every value kind: ints at the ends of their range, an unsigned identity, bools,
+// lists of numbers and of fixed-point values, texts (one beyond the 255 bytes a token keeps).
+TEST_F(CommandPrototypes, FilledCommandsKeepTheirWireBytes) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<CCommand> command;
+        uint64_t digest;
+    };
+    Case cases[] = {
+        {"investment", std::make_unique<CChangeInvestmentCommand>(Tag("BBB"), std::vector<CFixedPoint>{
+             CFixedPoint::FromRaw(250), CFixedPoint::FromRaw(-1), CFixedPoint::FromRaw(1000)}), 0x9114c4fc479b7953ull},
+        {"no investment", std::make_unique<CChangeInvestmentCommand>(Tag("AAA"), std::vector<CFixedPoint>{}), 0xc89857e8f69ed6b0ull},
+        {"policies", std::make_unique<CChangePolicies>(Tag("CCC"), std::vector<int32_t>{0, 5, -3, INT_MAX, INT_MIN}),
+         0xe6ef09d82c895673ull},
+        {"maintenance", std::make_unique<CChangeMaintenanceCommand>(Tag("AAA"), CFixedPoint::FromRaw(500),
+                                                                     CFixedPoint::FromRaw(1000)), 0xddf1a0dafbe8041aull},
+        {"boost", std::make_unique<CBoostCommand>(Tag("BBB"), "taxation"), 0x74c8f1569f62bf0eull},
+        {"boost of a long name", std::make_unique<CBoostCommand>(Tag("BBB"), std::string(300, 'x')), 0x3f04f90135b521b7ull},
+        {"priority", std::make_unique<CChangePriorityInCotCommand>(Tag("AAA"), 17, -2), 0x5f0a411f93f41fa8ull},
+        {"idea without an idea", std::make_unique<CChangeIdea>(Tag("CCC"), nullptr, 3), 0xd532a8d46188fef2ull},
+        {"daily tick", std::make_unique<CDailyTickCommand>(INT_MIN, INT_MAX), 0xefe6c36aa5de0f84ull},
+    };
+    uint16_t tick = 0;
+    for (Case& c : cases) {
+        c.command->SetTickStamp(tick += 4097);
+        c.command->SetIdentity(0xFFFFFFF0u + tick % 16);
+        ExpectWireForm(*c.command, c.digest, c.what);
+    }
 }

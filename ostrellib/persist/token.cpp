@@ -178,7 +178,8 @@ void CToken::SetFixed(int32_t raw) {
 }
 
 void CToken::SetBool(bool value) {
-    SetKeyword(TOKEN_BOOL, value ? "yes" : "no");
+    if (value) Set(TOKEN_BOOL, "yes", 3);
+    else Set(TOKEN_BOOL, "no", 2);
 }
 
 void CToken::SetString(const std::string& text) {

@@ -85,6 +85,20 @@ TEST(BinaryStream, DecodesTokens) {
              {{0x0B, 0x00}, 11, "id"},
              {{0x01, 0x00}, 1, "="},
              {{0x04, 0x00}, 4, "}"},
+             // Every kind below the unsigned one that carries no payload has the keyword table's text.
+             {{0x00, 0x00}, 0, ""},
+             {{0x02, 0x00}, 2, "\""},
+             {{0x03, 0x00}, 3, "{"},
+             {{0x05, 0x00}, 5, "("},
+             {{0x06, 0x00}, 6, ")"},
+             {{0x07, 0x00}, 7, ""},
+             {{0x08, 0x00}, 8, ","},
+             {{0x09, 0x00}, 9, "#"},
+             {{0x0A, 0x00}, 10, ""},
+             {{0x10, 0x00}, 16, "\n"},
+             {{0x11, 0x00}, 17, "    "},
+             {{0x12, 0x00}, 18, " "},
+             {{0x13, 0x00}, 19, ""},
              {{0xC2, 0x00}, 194, ""},
          }) {
         const std::vector<CToken> tokens = Decode(c.bytes);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <locale>
 #include <memory>
+#include <ostream>
 
 namespace {
 CLogOutput* g_currentOutput = nullptr;
@@ -22,17 +23,27 @@ void SetLogOutput(CLogOutput* output) {
     g_currentOutput = output;
 }
 
+// A line's text while it has no stream, and its source file's name.
+struct SLogLineTexts {
+    std::string text;
+    std::string file;
+};
+
 namespace {
-// The thread's spare stream: one is enough, as a line is seldom begun while another is being written.
+// The thread's spare stream and spare texts: one of each is enough, as a line is seldom begun while
+// another is being written.
 thread_local std::ostringstream* t_spareStream = nullptr;
-// Set when the thread's spare has gone: the lines written after that (by the destructors of static
-// objects) make and delete streams of their own.
+thread_local SLogLineTexts* t_spareTexts = nullptr;
+// Set when the thread's spares have gone: the lines written after that (by the destructors of static
+// objects) make and delete streams and texts of their own.
 thread_local bool t_spareReleased = false;
 
 struct SSpareStreamRelease {
     ~SSpareStreamRelease() {
         delete t_spareStream;
         t_spareStream = nullptr;
+        delete t_spareTexts;
+        t_spareTexts = nullptr;
         t_spareReleased = true;
     }
 };
@@ -40,7 +51,7 @@ thread_local SSpareStreamRelease t_spareStreamRelease;
 
 // A stream in the state of a new one: the spare's format, error state and buffer are reset when it is
 // handed back, its locale here, as the global locale may have changed since.
-std::ostringstream* TakeStream() {
+std::ostringstream* TakeSpareStream() {
     std::ostringstream* stream = t_spareStream;
     if (stream == nullptr) return new std::ostringstream;
     t_spareStream = nullptr;
@@ -66,83 +77,137 @@ void GiveBackStream(std::ostringstream* stream) {
     static_cast<void>(&t_spareStreamRelease);
     t_spareStream = stream;
 }
+
+// Empty texts whose storage has served lines before.
+SLogLineTexts* TakeSpareTexts() {
+    SLogLineTexts* texts = t_spareTexts;
+    if (texts == nullptr) return new SLogLineTexts;
+    t_spareTexts = nullptr;
+    return texts;
+}
+
+void GiveBackTexts(SLogLineTexts* texts) {
+    if (t_spareTexts != nullptr || t_spareReleased) {
+        delete texts;
+        return;
+    }
+    texts->text.clear();
+    texts->file.clear();
+    static_cast<void>(&t_spareStreamRelease);
+    t_spareTexts = texts;
+}
+
+using TStreamManipulator = std::ostream& (*)(std::ostream&);
+const TStreamManipulator LineEnd = std::endl;
 }  // namespace
 
 CLogStream::CLogStream(const char* file, int line, uint32_t category)
-    : m_stream(TakeStream()),
-      m_output(&GetLogOutput()),
-      m_file(file != nullptr ? file : ""),
-      m_line(line),
-      m_category(category) {}
+    : m_texts(TakeSpareTexts()), m_output(&GetLogOutput()), m_line(line), m_category(category) {
+    m_texts->file.assign(file != nullptr ? file : "");
+}
 
 CLogStream::CLogStream(CLogStream&& other) noexcept
-    : m_stream(other.m_stream),
+    : m_texts(other.m_texts),
+      m_stream(other.m_stream),
       m_output(other.m_output),
-      m_file(std::move(other.m_file)),
       m_line(other.m_line),
       m_category(other.m_category) {
+    other.m_texts = nullptr;
     other.m_stream = nullptr;
 }
 
 CLogStream::~CLogStream() {
-    if (m_stream == nullptr) return;
-    std::string text = std::move(*m_stream).str();
-    m_output->Output(m_category, m_file, m_line, text);
-    // The text's storage, emptied, takes the stream's next line without growing again.
+    if (m_texts == nullptr) return;
+    if (m_stream == nullptr) {
+        m_output->Output(m_category, m_texts->file, m_line, m_texts->text);
+    } else {
+        std::string text = std::move(*m_stream).str();
+        m_output->Output(m_category, m_texts->file, m_line, text);
+        // The text's storage, emptied, takes the stream's next line without growing again.
+        text.clear();
+        m_stream->str(std::move(text));
+        GiveBackStream(m_stream);
+    }
+    GiveBackTexts(m_texts);
+}
+
+std::ostringstream& CLogStream::TakeStream() {
+    if (m_stream != nullptr) return *m_stream;
+    m_stream = TakeSpareStream();
+    m_localeKnown = false;
+    std::string& text = m_texts->text;
+    if (!text.empty()) m_stream->rdbuf()->sputn(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();
-    m_stream->str(std::move(text));
-    GiveBackStream(m_stream);
+    return *m_stream;
 }
 
 bool CLogStream::WritesPlainly() {
-    const std::ostringstream& stream = *m_stream;
-    if (stream.flags() != (std::ios_base::skipws | std::ios_base::dec) || stream.width() != 0 || !stream.good() ||
-        stream.tie() != nullptr)
-        return false;
+    if (m_stream != nullptr) {
+        const std::ostringstream& stream = *m_stream;
+        if (stream.flags() != (std::ios_base::skipws | std::ios_base::dec) || stream.width() != 0 || !stream.good() ||
+            stream.tie() != nullptr)
+            return false;
+    }
     if (!m_localeKnown) {
-        m_classicLocale = stream.getloc() == std::locale::classic();
+        m_classicLocale = (m_stream != nullptr ? m_stream->getloc() : std::locale()) == std::locale::classic();
         m_localeKnown = true;
     }
     return m_classicLocale;
 }
 
-void CLogStream::Append(const char* text, std::streamsize length) {
-    if (m_stream->rdbuf()->sputn(text, length) != length) m_stream->setstate(std::ios_base::badbit);
+void CLogStream::Append(const char* text, size_t length) {
+    if (m_stream == nullptr) {
+        m_texts->text.append(text, length);
+        return;
+    }
+    const auto size = static_cast<std::streamsize>(length);
+    if (m_stream->rdbuf()->sputn(text, size) != size) m_stream->setstate(std::ios_base::badbit);
 }
 
 CLogStream& CLogStream::operator<<(const char* text) {
-    if (text != nullptr && WritesPlainly()) Append(text, static_cast<std::streamsize>(std::strlen(text)));
-    else *m_stream << text;
+    if (text != nullptr && WritesPlainly()) Append(text, std::strlen(text));
+    else TakeStream() << text;
     return *this;
 }
 
 CLogStream& CLogStream::operator<<(const std::string& text) {
-    if (WritesPlainly()) Append(text.data(), static_cast<std::streamsize>(text.size()));
-    else *m_stream << text;
+    if (WritesPlainly()) Append(text.data(), text.size());
+    else TakeStream() << text;
     return *this;
 }
 
 CLogStream& CLogStream::operator<<(int value) {
     if (!WritesPlainly()) {
-        *m_stream << value;
+        TakeStream() << value;
         return *this;
     }
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    Append(digits, end - digits);
+    Append(digits, static_cast<size_t>(end - digits));
     return *this;
 }
 
 CLogStream& CLogStream::operator<<(double value) {
     // The stream's text of a double is printf's "%.*g" of its precision, which to_chars gives too; the
     // texts of infinities and not-a-numbers are left to the stream.
-    if (m_stream->precision() != 6 || !std::isfinite(value) || !WritesPlainly()) {
-        *m_stream << value;
+    if ((m_stream != nullptr && m_stream->precision() != 6) || !std::isfinite(value) || !WritesPlainly()) {
+        TakeStream() << value;
         return *this;
     }
     char digits[32];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-    Append(digits, result.ptr - digits);
+    Append(digits, static_cast<size_t>(result.ptr - digits));
+    return *this;
+}
+
+CLogStream& CLogStream::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
+    // std::endl of a line without a stream is its line feed: a string stream's flush does nothing.
+    if (m_stream == nullptr && manipulator == LineEnd && WritesPlainly()) {
+        m_texts->text += '\n';
+        return *this;
+    }
+    m_localeKnown = false;
+    manipulator(TakeStream());
     return *this;
 }
 

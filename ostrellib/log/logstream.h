@@ -23,11 +23,15 @@ CLogOutput& GetLogOutput();
 // Installs a new output (ownership passes); deletes the old one when it differs. None is allowed.
 void SetLogOutput(CLogOutput* output);
 
-// The text of a line is written into a string stream of the thread's: a finished line leaves its
-// stream to the thread's next line (making a stream, with its locale, costs more than most lines), in
-// the state of a new one. Texts, ints and floating-point values go into the stream's buffer directly
-// while the stream writes them plainly (no width, the format and locale of a new stream), as the
-// stream would write them.
+// The text of a line is gathered in a text of the thread's: texts, ints and floating-point values are
+// appended to it directly, as a new stream would write them (the format and locale of a new stream),
+// and std::endl as its line feed. Only a line that writes anything else (another type, a manipulator,
+// a value the stream writes otherwise) takes a string stream of the thread's, hands it the text so far
+// and writes on through it, as before. A finished line leaves its text (and its stream) to the
+// thread's next line, so that neither is made again (making a stream, with its locale, costs more
+// than most lines).
+struct SLogLineTexts;
+
 class CLogStream {
 public:
     CLogStream(const char* file, int line, uint32_t category);
@@ -39,7 +43,7 @@ public:
     CLogStream& operator<<(const TValue& value) {
         // Any other value may change the stream's locale.
         m_localeKnown = false;
-        *m_stream << value;
+        TakeStream() << value;
         return *this;
     }
     CLogStream& operator<<(const char* text);
@@ -48,29 +52,28 @@ public:
     CLogStream& operator<<(double value);
     CLogStream& operator<<(float value) { return *this << static_cast<double>(value); }
     // std::endl, std::flush and the format manipulators.
-    CLogStream& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
-        m_localeKnown = false;
-        manipulator(*m_stream);
-        return *this;
-    }
+    CLogStream& operator<<(std::ostream& (*manipulator)(std::ostream&));
     CLogStream& operator<<(std::ios_base& (*manipulator)(std::ios_base&)) {
         m_localeKnown = false;
-        manipulator(*m_stream);
+        manipulator(TakeStream());
         return *this;
     }
 
 private:
-    // True while the stream writes a value as a new stream does: no width, the default format flags,
-    // no tie, a good state and the classic locale.
+    // The line's stream, taken at its first use with the text so far in it.
+    std::ostringstream& TakeStream();
+    // True while the line's values may be appended to its text: no stream is taken yet and the
+    // global locale (a new stream's) is the classic one, or the stream writes a value as a new stream
+    // does: no width, the default format flags, no tie, a good state and the classic locale.
     bool WritesPlainly();
-    void Append(const char* text, std::streamsize length);
+    void Append(const char* text, size_t length);
 
-    std::ostringstream* m_stream;  // none once moved from
+    SLogLineTexts* m_texts;  // the line's text and file name; none once moved from
+    std::ostringstream* m_stream = nullptr;
     CLogOutput* m_output;
-    std::string m_file;
     int m_line;
     uint32_t m_category;
-    bool m_localeKnown = false;  // m_classicLocale holds for the stream's locale
+    bool m_localeKnown = false;  // m_classicLocale holds for the stream's locale (the global one before)
     bool m_classicLocale = false;
 };
 

@@ -205,7 +205,7 @@ CTextEntry& CTextDatabase::GetEntry(std::string_view key) {
 CLocalizedText CTextDatabase::CreateInstance(std::string_view key) { return CLocalizedText(&GetEntry(key)); }
 
 CLocalizedText CTextDatabase::GetText(const SSourceLocation& requester, std::string_view key) {
-    if (HasKey(key)) return CreateInstance(key);
+    if (CTextEntry* entry = key.empty() ? nullptr : m_keys.Find(key)) return CLocalizedText(entry);
     const std::string& lastFile = GetCurrentFileName();
     if (EndsWith(lastFile, ".gui") || EndsWith(lastFile, ".txt") || EndsWith(lastFile, ".cpp")) {
         LOG(LOG_TEXT_WARNINGS) << "Missing text-key \"" << key << "\" added to database [last file: " << lastFile

@@ -167,6 +167,33 @@ TEST(LogStream, NestedLinesAndLinesOfOtherThreadsKeepTheirTexts) {
     }
 }
 
+// A line appends texts, ints, doubles and its std::endl itself until a value only the stream writes
+// (a char, a manipulator, a null text, an infinity, a locale of its own) takes the stream: the text so
+// far goes first, and the whole line reads as a string stream writes it.
+TEST(LogStream, ALineTakesItsStreamAtTheFirstValueOnlyTheStreamWrites) {
+    std::vector<SLine> lines;
+    SetLogOutput(new CRecordingOutput(lines));
+    auto check = [&lines](const char* what, const auto& write) {
+        std::ostringstream expected;
+        write(expected);
+        {
+            CLogStream line = GetLogStream("a.cpp", 1, LOG_GAME);
+            write(line);
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().text, expected.str()) << what;
+    };
+    check("appended values only", [](auto& s) { s << "a " << 12 << " " << 0.25 << std::endl << "b"; });
+    check("a char in the middle", [](auto& s) { s << "a" << 1 << '|' << 2.5 << std::string("z") << std::endl; });
+    check("a manipulator after a line feed", [](auto& s) { s << "x" << std::endl << std::hex << 255 << " y"; });
+    check("a null text ends what is written", [](auto& s) {
+        s << "kept " << 3 << static_cast<const char*>(nullptr) << 4 << "lost";
+    });
+    check("an infinity", [](auto& s) { s << 1.5 << " " << std::numeric_limits<double>::infinity() << " " << 7; });
+    check("a locale of its own", [](auto& s) { s << 1234567 << " " << ImbueSpacedThousands << 1234567 << "\n"; });
+    SetLogOutput(nullptr);
+}
+
 TEST(LogStream, SetLogOutputDeletesOnlyAReplacedOutput) {
     std::vector<SLine> lines;
     int deleted = 0;

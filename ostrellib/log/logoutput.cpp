@@ -1,9 +1,11 @@
 // The file output, the debug output and the router of log lines.
 #include "log/logoutput.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <forward_list>
 #include <memory>
 #include <string_view>
@@ -27,6 +29,20 @@ std::unique_ptr<CBindingTable> g_bindings;
 // Shared by every router and owned by them; it lives until it is replaced or the program exits.
 std::unique_ptr<CLogOutput> g_defaultOutput;
 
+// The debug output's line of the thread: its storage takes the thread's next line. Deleted when the
+// thread ends; the lines written after that (by the destructors of static objects) make their own.
+thread_local std::string* t_debugLine = nullptr;
+thread_local bool t_debugLineReleased = false;
+
+struct SDebugLineRelease {
+    ~SDebugLineRelease() {
+        delete t_debugLine;
+        t_debugLine = nullptr;
+        t_debugLineReleased = true;
+    }
+};
+thread_local SDebugLineRelease t_debugLineRelease;
+
 // The debugger's output of this platform.
 void OutputDebugText(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -34,29 +50,37 @@ void OutputDebugText(const std::string& text) {
 }
 }  // namespace
 
-std::string FormatLogLine(uint32_t category, const std::string& file, int line, const std::string& text) {
-    // The pieces are appended to one string of the whole line's length.
+void AppendLogLine(std::string& target, uint32_t category, const std::string& file, int line, const std::string& text) {
+    // The pieces are appended after room is made for the whole line.
     const CLogCategory* registered = GetLogCategoryRegistry().Find(category);
     const std::string unknown =
         registered != nullptr ? std::string() : "UNKNOWN CATEGORY: " + std::to_string(category) + "  ";
     const std::string& name = registered != nullptr ? registered->GetName() : unknown;
-    // Callers name their file as the compiler spells it, with folders separated by either slash.
-    size_t start = file.size();
-    while (start > 0 && file[start - 1] != '/' && file[start - 1] != '\\') --start;
+    // Callers name their file as the compiler spells it, with folders separated by either slash: the
+    // name starts after the last of either.
+    size_t start = 0;
+    for (const int separator : {'/', '\\'}) {
+        if (const void* found = memrchr(file.data(), separator, file.size()))
+            start = std::max(start, static_cast<size_t>(static_cast<const char*>(found) - file.data()) + 1);
+    }
     const std::string_view base = std::string_view(file).substr(start);
     char digits[16];
     const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, line).ptr;
     const std::string_view number(digits, static_cast<size_t>(digitsEnd - digits));
-    std::string result;
     // One more for the line feed that the debug output may add.
-    result.reserve(name.size() + 1 + base.size() + 1 + number.size() + 3 + text.size() + 1);
-    result += name;
-    result += '[';
-    result += base;
-    result += ':';
-    result += number;
-    result += "]: ";
-    result += text;
+    target.reserve(target.size() + name.size() + 1 + base.size() + 1 + number.size() + 3 + text.size() + 1);
+    target += name;
+    target += '[';
+    target += base;
+    target += ':';
+    target += number;
+    target += "]: ";
+    target += text;
+}
+
+std::string FormatLogLine(uint32_t category, const std::string& file, int line, const std::string& text) {
+    std::string result;
+    AppendLogLine(result, category, file, line, text);
     return result;
 }
 
@@ -81,10 +105,20 @@ void CFileLogOutput::Output(uint32_t category, const std::string& file, int line
 }
 
 void CDebugLogOutput::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
+    // The thread's line serves every line of the thread; once it has gone (as the thread ends), a line
+    // makes a text of its own.
+    std::string own;
+    std::string* formatted = &own;
+    if (!t_debugLineReleased) {
+        static_cast<void>(&t_debugLineRelease);
+        if (t_debugLine == nullptr) t_debugLine = new std::string;
+        formatted = t_debugLine;
+        formatted->clear();
+    }
+    AppendLogLine(*formatted, category, file, line, text);
     // A line ends once: the text of a line written with std::endl already holds its line end.
-    std::string formatted = FormatLogLine(category, file, line, text);
-    if (formatted.empty() || formatted.back() != '\n') formatted += '\n';
-    OutputDebugText(formatted);
+    if (formatted->empty() || formatted->back() != '\n') *formatted += '\n';
+    OutputDebugText(*formatted);
 }
 
 CLogRouter::~CLogRouter() { g_bindings.reset(); }

@@ -16,6 +16,8 @@ class CFile;
 
 // One log line in the common format; the text is taken as it stands (normally ending with a newline).
 std::string FormatLogLine(uint32_t category, const std::string& file, int line, const std::string& text);
+// The same line appended to a text (whose storage may have served lines before).
+void AppendLogLine(std::string& target, uint32_t category, const std::string& file, int line, const std::string& text);
 
 // Writes every line into one file and flushes it at once, so the file is complete even when the
 // process ends abruptly. A line whose text is exactly "CALL_STACK" writes a dump of the calling

@@ -66,8 +66,15 @@ TEST(LogLineFormat, NamesCategoryFileLineAndText) {
              {LOG_KERNEL_RELEASE, "a\\b/c.cpp", 0, "zero\n", "Kernel Release[c.cpp:0]: zero\n"},
              {LOG_ERROR, "e.cpp", -12, "neg\n", "Error[e.cpp:-12]: neg\n"},
              {0x103, "x\\y.cpp", 5, "lost\n", "UNKNOWN CATEGORY: 259  [y.cpp:5]: lost\n"},
-             {LOG_GAME, "ends\\", 1, "t", "Game[:1]: t"}}) {
+             {LOG_GAME, "ends\\", 1, "t", "Game[:1]: t"},
+             {LOG_GAME, "a/b\\c/d.cpp", 2, "u", "Game[d.cpp:2]: u"},
+             {LOG_GAME, "a\\b/c\\d.cpp", 2, "v", "Game[d.cpp:2]: v"},
+             {LOG_GAME, "", 9, "w", "Game[:9]: w"}}) {
         EXPECT_EQ(FormatLogLine(c.category, c.file, c.line, c.text), c.expected) << c.file;
+        // Appended to a text that holds a line already, the same line follows it.
+        std::string text = "before\n";
+        AppendLogLine(text, c.category, c.file, c.line, c.text);
+        EXPECT_EQ(text, std::string("before\n") + c.expected) << c.file;
     }
 }
 

@@ -25,6 +25,43 @@ struct SEvaluation {
 
 thread_local SEvaluation* g_evaluation = nullptr;
 
+// The state of the thread's last Format call, emptied, for its next one: a name is formatted by the
+// thousand in a month, and the state's list would be made again for each. Deleted when the thread
+// ends; the calls after that (from the destructors of static objects) make a state of their own.
+thread_local SEvaluation* t_spareEvaluation = nullptr;
+thread_local bool t_spareEvaluationReleased = false;
+
+struct SSpareEvaluationRelease {
+    ~SSpareEvaluationRelease() {
+        delete t_spareEvaluation;
+        t_spareEvaluation = nullptr;
+        t_spareEvaluationReleased = true;
+    }
+};
+thread_local SSpareEvaluationRelease t_spareEvaluationRelease;
+
+SEvaluation* TakeEvaluation() {
+    SEvaluation* evaluation = t_spareEvaluation;
+    if (evaluation == nullptr) return new SEvaluation;
+    t_spareEvaluation = nullptr;
+    return evaluation;
+}
+
+void GiveBackEvaluation(SEvaluation* evaluation) {
+    if (t_spareEvaluation != nullptr || t_spareEvaluationReleased) {
+        delete evaluation;
+        return;
+    }
+    // The state a new call starts with.
+    evaluation->entries.clear();
+    evaluation->warnedKeys.clear();
+    evaluation->output = 0;
+    evaluation->references = 0;
+    evaluation->stopped = false;
+    static_cast<void>(&t_spareEvaluationRelease);
+    t_spareEvaluation = evaluation;
+}
+
 void StopEvaluation(SEvaluation& evaluation) {
     evaluation.stopped = true;
     LOG(LOG_TEXT_WARNINGS) << "TEXT ERROR: text cut after " << evaluation.output << " bytes and "
@@ -116,14 +153,14 @@ bool FormatTail(std::string_view tail, std::string& result) {
 
 CTextEvaluationScope::CTextEvaluationScope(const CTextEntry* entry, const CParameterTable* parameters)
     : m_started(g_evaluation == nullptr), m_entered(entry != nullptr) {
-    if (m_started) g_evaluation = new SEvaluation;
+    if (m_started) g_evaluation = TakeEvaluation();
     if (m_entered) g_evaluation->entries.emplace_back(entry, parameters);
 }
 
 CTextEvaluationScope::~CTextEvaluationScope() {
     if (m_entered) g_evaluation->entries.pop_back();
     if (!m_started) return;
-    delete g_evaluation;
+    GiveBackEvaluation(g_evaluation);
     g_evaluation = nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include "persist/binarylexer.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -20,18 +19,6 @@ uint32_t FromLittleEndian(const uint8_t* bytes, int32_t size) {
     uint32_t value = 0;
     for (int32_t i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
     return value;
-}
-
-// The tokens of the kinds below the unsigned kind that carry no payload (punctuation and layout), with
-// the texts the keyword table gives them. No keyword but "id" has an id in that range, so the texts
-// never change: the table is made once, and a brace or "=" is copied from it whole.
-const CToken& GetPunctuationToken(int32_t kind) {
-    static const std::array<CToken, TOKEN_UNSIGNED> tokens = [] {
-        std::array<CToken, TOKEN_UNSIGNED> made;
-        for (int32_t id = 0; id < TOKEN_UNSIGNED; ++id) made[static_cast<size_t>(id)].SetKeyword(id, PeekKeywordText(id));
-        return made;
-    }();
-    return tokens[static_cast<size_t>(kind)];
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ constexpr int32_t FirstRuntimeKeywordId = 1122;
 // The built-in table, constant from start-up to exit: index 0 is keyword 11 "id", index i > 0 is 20 + i.
 int32_t GetBuiltinKeywordCount();
 const CToken& GetBuiltinKeyword(int32_t index);
+// The token of a kind from 0 to 19 (punctuation, layout, the value kinds without a value) with the text
+// the id-to-text table gives it, as a lexer hands out a token of such a kind that carries no payload.
+const CToken& GetPunctuationToken(int32_t kind);
 
 // Loads the built-in keywords into the keyword map unless they are loaded (under the named lock
 // "OSTREL_LEXER_MUTEX"); every lexer constructor calls it.

@@ -4,6 +4,7 @@
 // later id keeps its number; keyword 194 has an empty text that no word matches.
 #include "persist/keywords.h"
 
+#include <array>
 #include <vector>
 
 #include "persist/token.h"
@@ -239,4 +240,15 @@ const CToken& GetBuiltinKeyword(int32_t index) {
         return tokens;
     }();
     return table.at(static_cast<size_t>(index));
+}
+
+// No keyword but "id" has an id below the unsigned kind, so the texts of those kinds never change: the
+// table is made once.
+const CToken& GetPunctuationToken(int32_t kind) {
+    static const std::array<CToken, TOKEN_UNSIGNED> tokens = [] {
+        std::array<CToken, TOKEN_UNSIGNED> made;
+        for (int32_t id = 0; id < TOKEN_UNSIGNED; ++id) made[static_cast<size_t>(id)].SetKeyword(id, PeekKeywordText(id));
+        return made;
+    }();
+    return tokens.at(static_cast<size_t>(kind));
 }

@@ -25,43 +25,6 @@ struct SEvaluation {
 
 thread_local SEvaluation* g_evaluation = nullptr;
 
-// The state of the thread's last Format call, emptied, for its next one: a name is formatted by the
-// thousand in a month, and the state's list would be made again for each. Deleted when the thread
-// ends; the calls after that (from the destructors of static objects) make a state of their own.
-thread_local SEvaluation* t_spareEvaluation = nullptr;
-thread_local bool t_spareEvaluationReleased = false;
-
-struct SSpareEvaluationRelease {
-    ~SSpareEvaluationRelease() {
-        delete t_spareEvaluation;
-        t_spareEvaluation = nullptr;
-        t_spareEvaluationReleased = true;
-    }
-};
-thread_local SSpareEvaluationRelease t_spareEvaluationRelease;
-
-SEvaluation* TakeEvaluation() {
-    SEvaluation* evaluation = t_spareEvaluation;
-    if (evaluation == nullptr) return new SEvaluation;
-    t_spareEvaluation = nullptr;
-    return evaluation;
-}
-
-void GiveBackEvaluation(SEvaluation* evaluation) {
-    if (t_spareEvaluation != nullptr || t_spareEvaluationReleased) {
-        delete evaluation;
-        return;
-    }
-    // The state a new call starts with.
-    evaluation->entries.clear();
-    evaluation->warnedKeys.clear();
-    evaluation->output = 0;
-    evaluation->references = 0;
-    evaluation->stopped = false;
-    static_cast<void>(&t_spareEvaluationRelease);
-    t_spareEvaluation = evaluation;
-}
-
 void StopEvaluation(SEvaluation& evaluation) {
     evaluation.stopped = true;
     LOG(LOG_TEXT_WARNINGS) << "TEXT ERROR: text cut after " << evaluation.output << " bytes and "
@@ -151,18 +114,18 @@ bool FormatTail(std::string_view tail, std::string& result) {
 }
 }  // namespace
 
-CTextEvaluationScope::CTextEvaluationScope(const CTextEntry* entry, const CParameterTable* parameters)
-    : m_started(g_evaluation == nullptr), m_entered(entry != nullptr) {
-    if (m_started) g_evaluation = TakeEvaluation();
-    if (m_entered) g_evaluation->entries.emplace_back(entry, parameters);
-}
-
-CTextEvaluationScope::~CTextEvaluationScope() {
-    if (m_entered) g_evaluation->entries.pop_back();
-    if (!m_started) return;
-    GiveBackEvaluation(g_evaluation);
-    g_evaluation = nullptr;
-}
+namespace {
+// The state of the thread's last Format call, emptied, for its next one (see TakeEvaluation).
+thread_local SEvaluation* t_spareEvaluation = nullptr;
+thread_local bool t_spareEvaluationReleased = false;
+struct SSpareEvaluationRelease {
+    ~SSpareEvaluationRelease() {
+        delete std::exchange(t_spareEvaluation, nullptr);
+        t_spareEvaluationReleased = true;
+    }
+};
+thread_local SSpareEvaluationRelease t_spareEvaluationRelease;
+}  // namespace
 
 CLiteralPart::CLiteralPart(std::string_view escapedText) : m_text(RemoveEscapes(escapedText)) {}
 
@@ -346,4 +309,44 @@ void CTextTemplate::Parse(std::string_view text) {
         emitLiteral(segment);
         if (state != EState::Plain) LOG(LOG_TEXT_WARNINGS) << "TEXT ERROR: " << segment << "\n";
     }
+}
+
+namespace {
+// A Format call takes the state the thread's last call left, emptied: a name is formatted by the
+// thousand in a month, and a new state would make its list of entries again for each. Once the
+// thread's spare has gone (as the thread ends), a call makes a state of its own.
+SEvaluation* TakeEvaluation() {
+    SEvaluation* evaluation = t_spareEvaluation;
+    if (evaluation == nullptr) return new SEvaluation;
+    t_spareEvaluation = nullptr;
+    return evaluation;
+}
+
+void GiveBackEvaluation(SEvaluation* evaluation) {
+    if (t_spareEvaluation != nullptr || t_spareEvaluationReleased) {
+        delete evaluation;
+        return;
+    }
+    // The state a new call starts with.
+    evaluation->entries.clear();
+    evaluation->warnedKeys.clear();
+    evaluation->output = 0;
+    evaluation->references = 0;
+    evaluation->stopped = false;
+    static_cast<void>(&t_spareEvaluationRelease);
+    t_spareEvaluation = evaluation;
+}
+}  // namespace
+
+CTextEvaluationScope::CTextEvaluationScope(const CTextEntry* entry, const CParameterTable* parameters)
+    : m_started(g_evaluation == nullptr), m_entered(entry != nullptr) {
+    if (m_started) g_evaluation = TakeEvaluation();
+    if (m_entered) g_evaluation->entries.emplace_back(entry, parameters);
+}
+
+CTextEvaluationScope::~CTextEvaluationScope() {
+    if (m_entered) g_evaluation->entries.pop_back();
+    if (!m_started) return;
+    GiveBackEvaluation(g_evaluation);
+    g_evaluation = nullptr;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/exception.h"
+#include "base/threadspare.h"
 #include "file/file.h"
 #include "log/callstack.h"
 
@@ -29,19 +30,8 @@ std::unique_ptr<CBindingTable> g_bindings;
 // Shared by every router and owned by them; it lives until it is replaced or the program exits.
 std::unique_ptr<CLogOutput> g_defaultOutput;
 
-// The debug output's line of the thread: its storage takes the thread's next line. Deleted when the
-// thread ends; the lines written after that (by the destructors of static objects) make their own.
-thread_local std::string* t_debugLine = nullptr;
-thread_local bool t_debugLineReleased = false;
-
-struct SDebugLineRelease {
-    ~SDebugLineRelease() {
-        delete t_debugLine;
-        t_debugLine = nullptr;
-        t_debugLineReleased = true;
-    }
-};
-thread_local SDebugLineRelease t_debugLineRelease;
+// The debug output's line of the thread: its storage takes the thread's next line.
+using TSpareDebugLine = TThreadSpare<std::string, CDebugLogOutput>;
 
 // The debugger's output of this platform.
 void OutputDebugText(const std::string& text) {
@@ -105,20 +95,14 @@ void CFileLogOutput::Output(uint32_t category, const std::string& file, int line
 }
 
 void CDebugLogOutput::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
-    // The thread's line serves every line of the thread; once it has gone (as the thread ends), a line
-    // makes a text of its own.
-    std::string own;
-    std::string* formatted = &own;
-    if (!t_debugLineReleased) {
-        static_cast<void>(&t_debugLineRelease);
-        if (t_debugLine == nullptr) t_debugLine = new std::string;
-        formatted = t_debugLine;
-        formatted->clear();
-    }
+    std::unique_ptr<std::string> formatted(TSpareDebugLine::Take());
+    if (!formatted) formatted = std::make_unique<std::string>();
+    formatted->clear();
     AppendLogLine(*formatted, category, file, line, text);
     // A line ends once: the text of a line written with std::endl already holds its line end.
     if (formatted->empty() || formatted->back() != '\n') *formatted += '\n';
     OutputDebugText(*formatted);
+    TSpareDebugLine::GiveBack(formatted.release());
 }
 
 CLogRouter::~CLogRouter() { g_bindings.reset(); }

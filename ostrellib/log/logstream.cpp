@@ -8,6 +8,8 @@
 #include <memory>
 #include <ostream>
 
+#include "base/threadspare.h"
+
 namespace {
 CLogOutput* g_currentOutput = nullptr;
 CLogCategoryRegistry* g_registry = nullptr;
@@ -32,39 +34,20 @@ struct SLogLineTexts {
 namespace {
 // The thread's spare stream and spare texts: one of each is enough, as a line is seldom begun while
 // another is being written.
-thread_local std::ostringstream* t_spareStream = nullptr;
-thread_local SLogLineTexts* t_spareTexts = nullptr;
-// Set when the thread's spares have gone: the lines written after that (by the destructors of static
-// objects) make and delete streams and texts of their own.
-thread_local bool t_spareReleased = false;
-
-struct SSpareStreamRelease {
-    ~SSpareStreamRelease() {
-        delete t_spareStream;
-        t_spareStream = nullptr;
-        delete t_spareTexts;
-        t_spareTexts = nullptr;
-        t_spareReleased = true;
-    }
-};
-thread_local SSpareStreamRelease t_spareStreamRelease;
+using TSpareStream = TThreadSpare<std::ostringstream, SLogLineTexts>;
+using TSpareTexts = TThreadSpare<SLogLineTexts>;
 
 // A stream in the state of a new one: the spare's format, error state and buffer are reset when it is
 // handed back, its locale here, as the global locale may have changed since.
 std::ostringstream* TakeSpareStream() {
-    std::ostringstream* stream = t_spareStream;
+    std::ostringstream* stream = TSpareStream::Take();
     if (stream == nullptr) return new std::ostringstream;
-    t_spareStream = nullptr;
     const std::locale global;
     if (stream->getloc() != global) stream->imbue(global);
     return stream;
 }
 
 void GiveBackStream(std::ostringstream* stream) {
-    if (t_spareStream != nullptr || t_spareReleased) {
-        delete stream;
-        return;
-    }
     // The format a new stream starts with.
     stream->clear();
     stream->exceptions(std::ios_base::goodbit);
@@ -73,28 +56,19 @@ void GiveBackStream(std::ostringstream* stream) {
     stream->width(0);
     stream->fill(' ');
     stream->tie(nullptr);
-    // The first spare of the thread also makes the object that deletes it when the thread ends.
-    static_cast<void>(&t_spareStreamRelease);
-    t_spareStream = stream;
+    TSpareStream::GiveBack(stream);
 }
 
 // Empty texts whose storage has served lines before.
 SLogLineTexts* TakeSpareTexts() {
-    SLogLineTexts* texts = t_spareTexts;
-    if (texts == nullptr) return new SLogLineTexts;
-    t_spareTexts = nullptr;
-    return texts;
+    SLogLineTexts* texts = TSpareTexts::Take();
+    return texts != nullptr ? texts : new SLogLineTexts;
 }
 
 void GiveBackTexts(SLogLineTexts* texts) {
-    if (t_spareTexts != nullptr || t_spareReleased) {
-        delete texts;
-        return;
-    }
     texts->text.clear();
     texts->file.clear();
-    static_cast<void>(&t_spareStreamRelease);
-    t_spareTexts = texts;
+    TSpareTexts::GiveBack(texts);
 }
 
 using TStreamManipulator = std::ostream& (*)(std::ostream&);

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "base/threadspare.h"
 #include "log/logstream.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
@@ -22,7 +23,6 @@ struct SEvaluation {
     int references = 0;                      // the text references evaluated so far
     bool stopped = false;                    // the budget is spent: nothing more is produced
 };
-
 thread_local SEvaluation* g_evaluation = nullptr;
 
 void StopEvaluation(SEvaluation& evaluation) {
@@ -115,16 +115,16 @@ bool FormatTail(std::string_view tail, std::string& result) {
 }  // namespace
 
 namespace {
-// The state of the thread's last Format call, emptied, for its next one (see TakeEvaluation).
-thread_local SEvaluation* t_spareEvaluation = nullptr;
-thread_local bool t_spareEvaluationReleased = false;
-struct SSpareEvaluationRelease {
-    ~SSpareEvaluationRelease() {
-        delete std::exchange(t_spareEvaluation, nullptr);
-        t_spareEvaluationReleased = true;
-    }
-};
-thread_local SSpareEvaluationRelease t_spareEvaluationRelease;
+// The state of the thread's last Format call, emptied, for its next one: a name is formatted by the
+// thousand in a month, and a new state would make its list of entries again for each. A call within
+// a call shares the outer call's state and takes nothing.
+using TSpareEvaluation = TThreadSpare<SEvaluation>;
+
+// The state of a call that begins a text's evaluation: the spare, or a new one.
+SEvaluation* TakeEvaluation() {
+    SEvaluation* evaluation = TSpareEvaluation::Take();
+    return evaluation != nullptr ? evaluation : new SEvaluation;
+}
 }  // namespace
 
 CLiteralPart::CLiteralPart(std::string_view escapedText) : m_text(RemoveEscapes(escapedText)) {}
@@ -312,29 +312,14 @@ void CTextTemplate::Parse(std::string_view text) {
 }
 
 namespace {
-// A Format call takes the state the thread's last call left, emptied: a name is formatted by the
-// thousand in a month, and a new state would make its list of entries again for each. Once the
-// thread's spare has gone (as the thread ends), a call makes a state of its own.
-SEvaluation* TakeEvaluation() {
-    SEvaluation* evaluation = t_spareEvaluation;
-    if (evaluation == nullptr) return new SEvaluation;
-    t_spareEvaluation = nullptr;
-    return evaluation;
-}
-
+// The state a new call starts with, kept as the thread's spare.
 void GiveBackEvaluation(SEvaluation* evaluation) {
-    if (t_spareEvaluation != nullptr || t_spareEvaluationReleased) {
-        delete evaluation;
-        return;
-    }
-    // The state a new call starts with.
     evaluation->entries.clear();
     evaluation->warnedKeys.clear();
     evaluation->output = 0;
     evaluation->references = 0;
     evaluation->stopped = false;
-    static_cast<void>(&t_spareEvaluationRelease);
-    t_spareEvaluation = evaluation;
+    TSpareEvaluation::GiveBack(evaluation);
 }
 }  // namespace
 

@@ -40,6 +40,14 @@ using definitions_test::ReadFromText;
 
 namespace {
 
+// Releases the religions and cultures a test reads, as it ends.
+struct SFaithsAndCulturesReleased {
+    ~SFaithsAndCulturesReleased() {
+        CReligionDatabase::Release();
+        CCultureDatabase::Release();
+    }
+};
+
 class CountryStatistics : public CMapTest {
 protected:
     static CCountry& Make(const std::string& code) {
@@ -852,12 +860,7 @@ TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMon
 // borders on the map (one with a war across it, one between a country at war and one at peace),
 // badboy at each of the drift's steps, and one faith outside the database's.
 TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
-    struct SReleased {
-        ~SReleased() {
-            CReligionDatabase::Release();
-            CCultureDatabase::Release();
-        }
-    } released;
+    const SFaithsAndCulturesReleased released;
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
     religions.Load(*database_test::ReaderOver("religion.txt", "christian = { catholic = { } protestant = { } }\n"
                                                                  "muslim = { sunni = { } }\n"));
@@ -1063,12 +1066,7 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepAtTheBoundsAndThroughATabl
 // culture group, follows each writer of its prestige, religion and primary culture: made, set, read
 // from a block (a name the databases lack leaves the field as it was), changed and reset.
 TEST_F(CountryStatistics, TheDriftFactsFollowEachWriterOfTheirFields) {
-    struct SReleased {
-        ~SReleased() {
-            CReligionDatabase::Release();
-            CCultureDatabase::Release();
-        }
-    } released;
+    const SFaithsAndCulturesReleased released;
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
     religions.Load(*database_test::ReaderOver("religion.txt", "christian = { catholic = { } }\nmuslim = { sunni = { } }\n"));
     CCultureDatabase& cultures = CCultureDatabase::GetInstance();

@@ -297,8 +297,9 @@ public:
     void PrefetchKept() const { PrefetchSpan(m_kept.data(), m_kept.size() * sizeof(SEntry)); }
 
 private:
-    // The stamp first: no two sets share one, so a source met again at the stamp it had is the same
-    // values' set, and the match compares the stamp, the named set and the form alone.
+    // The stamp first, the field that differs most often. The values' set is compared as well: a set's
+    // stamp counts its operations in the low half, and one written 2^32 times would run into the
+    // stamps of the set made after it.
     struct SEntry {
         uint64_t version;         // the stamp of the values' set
         const CModifier* named;   // in the source list
@@ -336,7 +337,8 @@ private:
     void Name(const CModifier& named, const CModifier& values, uint64_t form,
               const CModifierRebuild* rebuilt = nullptr) {
         const uint64_t version = values.GetVersion();
-        if (m_next < m_sameEnd && m_next->version == version && m_next->named == &named && m_next->form == form) {
+        if (m_next < m_sameEnd && m_next->version == version && m_next->named == &named && m_next->form == form &&
+            m_next->values == &values) {
             ++m_next;
             return;
         }

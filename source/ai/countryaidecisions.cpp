@@ -191,6 +191,9 @@ void CCountryAI::SetInvestment() {
     const CZAMDate& today = state->GetCurrentDate();
     const int64_t todayYears = today.GetMicroseconds() / MicrosecondsPerDay / 365;
     const bool afterEpoch = today.GetMicroseconds() >= 0;
+    // The most months a forecast may lie ahead and still be a date the calendar holds: a step past it is
+    // refused, with a line in the log, and such a forecast is always dated, as every forecast was.
+    const int64_t monthsHeld = (int64_t{CZAMDate::MaxYear} - today.GetYear()) * 12 - 11;
     for (size_t index = 2; index < sliders.size(); ++index) {
         const CDistributionSetting& slider = *sliders[index];
         const CTechnologyTable* table = slider.GetTechnologyTable();
@@ -214,10 +217,10 @@ void CCountryAI::SetInvestment() {
                 if (building->GetWorth() > 0.0f) value /= building->GetWorth();
             return value;
         };
-        // A forecast no earlier than today (of a date after the epoch) that would not be the lowest
-        // even today is not dated.
+        // A forecast no earlier than today (of a date after the epoch, within the calendar) that would
+        // not be the lowest even today is not dated; one whose value today is no number is.
         const std::optional<int32_t> months = slider.GetMonthsToCompletion();
-        if (months && *months >= 0 && afterEpoch && !(valueIn(todayYears) < lowest)) continue;
+        if (months && *months >= 0 && *months <= monthsHeld && afterEpoch && valueIn(todayYears) >= lowest) continue;
         if (months) {
             forecast = today;
             forecast.AddMonths(*months);

@@ -419,6 +419,60 @@ TEST_F(AIResearch, TheTechnologyFedIsTheOneWhoseLevelComesSoonest) {
     }
 }
 
+// Table C's level costs eight years of research: at an investment modifier of 0.054 its forecast lies
+// past the calendar's last year, and the date of the forecast is refused with its error line every time
+// the sliders are weighed, whether or not table C could be the one fed.
+class AIResearchPastTheCalendar : public AIResearch {
+protected:
+    std::string TechnologyTables() const override {
+        return AIBudget::TechnologyTables() + " B = { technology = { id = 0 } technology = { id = 1 } }"
+                                              " C = { technology = { id = 0 average_year = 1450 }"
+                                              " technology = { id = 1 average_year = 1458 } }";
+    }
+};
+
+TEST_F(AIResearchPastTheCalendar, AForecastPastTheCalendarLogsItsRefusalAsItsDateDoes) {
+    struct Case {
+        const char* what;
+        std::array<int32_t, 3> modifiers;  // each table's investment modifier, raw
+        size_t fed;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"the others come this year", {1'000'000, 1'000'000, 54}, 2},
+             {"the others before today", {-1, -1, 54}, 2},
+             {"no modifier for the others", {0, 0, 54}, 2},
+         }) {
+        SCOPED_TRACE(c.what);
+        SetToday("1450.6.5");
+        SetMoney(0, 40, 0);
+        SetSliders({0, 0, 0, 0, 0});
+        for (size_t table = 0; table < c.modifiers.size(); ++table)
+            Builder().GetModifier().SetValue(
+                CTechnologyDatabase::GetInstance().GetTable(static_cast<int32_t>(table)).GetInvestmentModifierIndex(),
+                CFixedPoint::FromRaw(c.modifiers[table]));
+        const CDistributionSetting& slider = *Builder().GetDistribution()[4];
+        CZAMDate dated;
+        std::vector<std::string> expected;
+        {
+            const CLogLines lines(LOG_ERROR);
+            slider.GetCompletionDate(dated);
+            expected = lines.Get();
+        }
+        ASSERT_EQ(expected.size(), 1u) << "a forecast of " << *slider.GetMonthsToCompletion() << " months";
+        CCountryAI& player = BuilderPlayer();
+        TakePosted();
+        std::vector<std::string> logged;
+        {
+            const CLogLines lines(LOG_ERROR);
+            player.SetInvestment();
+            logged = lines.Get();
+        }
+        EXPECT_EQ(logged, expected);
+        const std::vector<int32_t> shares = PostedShares();
+        if (!shares.empty()) EXPECT_EQ(shares[c.fed], 1'000);
+    }
+}
+
 TEST_F(AIBudget, OneSliderMovesOneStepTheMoveThatGainsMost) {
     ASSERT_EQ(Builder().GetPolicies().size(), 2u);
     struct Case {

@@ -594,7 +594,10 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     listed.resize(listed.size() + LinesAhead, nullptr);
     const CProvince* const* at = listed.data();
     // A province holds each slot of the others' table at most once: the held slots never outgrow this.
-    m_slots.reserve(count * others.buildingsBySlot.size());
+    // A world of very many buildings (the data files name them) would ask for far more than its
+    // provinces hold: past a million entries the list grows as it is filled.
+    constexpr size_t MostSlotsReserved = size_t{1} << 20;
+    m_slots.reserve(std::min(count * others.buildingsBySlot.size(), MostSlotsReserved));
     // By owner index: 1 + the country (of the list) its neighbours last met it for.
     std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
     const COwnerTable owners(others.provinceOwners);

@@ -219,9 +219,11 @@ void SendCallToArms(const CCountryTag& caller, const CCountryTag& called, const 
 void UseUpCasusBelli(CCountry& holder, const CCountryTag& target) {
     CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
     std::vector<const CRelation*> used;
+    // The pair first: of the many relations (an open market for every two countries of one faith) few
+    // join the two, and only those are asked their kind.
     for (const auto& relation : diplomacy.GetRelations()) {
-        if (dynamic_cast<const CCasusBelli*>(relation.get()) && relation->GetFirst() == holder.GetTag() &&
-            relation->GetSecond() == target)
+        if (relation->GetFirst() == holder.GetTag() && relation->GetSecond() == target &&
+            dynamic_cast<const CCasusBelli*>(relation.get()))
             used.push_back(relation.get());
     }
     for (const CRelation* relation : used) diplomacy.RemoveRelation(*relation);

@@ -381,6 +381,16 @@ protected:
         return AIBudget::TechnologyTables() + " B = { technology = { id = 0 } technology = { id = 1 } }"
                                               " C = { technology = { id = 0 } technology = { id = 1 } }";
     }
+    // 5 June 1450, 40 a month to spend, every slider at 0, and each table's investment modifier (raw).
+    void SetUpResearch(const std::array<int32_t, 3>& modifiers) {
+        SetToday("1450.6.5");
+        SetMoney(0, 40, 0);
+        SetSliders({0, 0, 0, 0, 0});
+        for (size_t table = 0; table < modifiers.size(); ++table)
+            Builder().GetModifier().SetValue(
+                CTechnologyDatabase::GetInstance().GetTable(static_cast<int32_t>(table)).GetInvestmentModifierIndex(),
+                CFixedPoint::FromRaw(modifiers[table]));
+    }
 };
 
 // The technology whose next level comes soonest is fed, the first of equals: a slider that could not
@@ -403,13 +413,7 @@ TEST_F(AIResearch, TheTechnologyFedIsTheOneWhoseLevelComesSoonest) {
              {"modifiers below 0 only", {-1'000, -1'000'000, -1}, 4},
          }) {
         SCOPED_TRACE(c.what);
-        SetToday("1450.6.5");
-        SetMoney(0, 40, 0);
-        SetSliders({0, 0, 0, 0, 0});
-        for (size_t table = 0; table < c.modifiers.size(); ++table)
-            Builder().GetModifier().SetValue(
-                CTechnologyDatabase::GetInstance().GetTable(static_cast<int32_t>(table)).GetInvestmentModifierIndex(),
-                CFixedPoint::FromRaw(c.modifiers[table]));
+        SetUpResearch(c.modifiers);
         CCountryAI& player = BuilderPlayer();
         TakePosted();
         player.SetInvestment();
@@ -443,13 +447,7 @@ TEST_F(AIResearchPastTheCalendar, AForecastPastTheCalendarLogsItsRefusalAsItsDat
              {"no modifier for the others", {0, 0, 54}, 2},
          }) {
         SCOPED_TRACE(c.what);
-        SetToday("1450.6.5");
-        SetMoney(0, 40, 0);
-        SetSliders({0, 0, 0, 0, 0});
-        for (size_t table = 0; table < c.modifiers.size(); ++table)
-            Builder().GetModifier().SetValue(
-                CTechnologyDatabase::GetInstance().GetTable(static_cast<int32_t>(table)).GetInvestmentModifierIndex(),
-                CFixedPoint::FromRaw(c.modifiers[table]));
+        SetUpResearch(c.modifiers);
         const CDistributionSetting& slider = *Builder().GetDistribution()[4];
         CZAMDate dated;
         std::vector<std::string> expected;

@@ -20,6 +20,7 @@
 #include "persist/keywords.h"
 #include "persist/records.h"
 #include "platform/application.h"
+#include "platform/largepages.h"
 #include "platform/posixsystem.h"
 #include "platform/process.h"
 #include "settings/sdlgraphicsprobe.h"
@@ -209,12 +210,13 @@ void TearDown(std::unique_ptr<CZAMApplication> application = nullptr) {
 }
 
 // The program from the trigonometric tables on; what it throws is caught by RunProgram.
-int RunProgramSteps(int argc, char** argv, std::unique_ptr<CSystemInterface> platform) {
+int RunProgramSteps(int argc, char** argv, std::unique_ptr<CSystemInterface> platform, const SLargePageHeap& heap) {
     const SCommandLine options = ParseCommandLine(argc, argv);
     InitAngleTables();
     // Installing the platform object starts the global clock: the program's start time.
     SetSystemInterface(std::move(platform));
     CreateLogOutputs();
+    LOG(LOG_MEMORY) << DescribeLargePageHeap(heap) << std::endl;
     LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
     // A frame limit that cannot be read would leave a scripted run going for ever: it is refused as
     // the headless words are.
@@ -334,11 +336,15 @@ std::string GetModArgument(const std::string& commandLine) {
     return commandLine.substr(first, last - first + 1);
 }
 
+SLargePageHeap ArrangeGameHeap() { return UseLargePagesForHeap(size_t{1} << 30, size_t{32} << 20); }
+
 int RunProgram(int argc, char** argv) {
+    // Before the bulk of the allocations, so that the world's objects lie on the large pages.
+    const SLargePageHeap heap = ArrangeGameHeap();
     try {
         std::unique_ptr<CSystemInterface> platform = std::make_unique<CPosixSystemInterface>();
         PlayIntroMovies(*platform);
-        return RunProgramSteps(argc, argv, std::move(platform));
+        return RunProgramSteps(argc, argv, std::move(platform), heap);
     } catch (...) {
         // The application, when there was one, is gone with the unwinding; the logs are still open.
         ReportFailure(DescribeFailure(std::current_exception()), false);

@@ -10,6 +10,7 @@ class CGraphicsSettings;
 class CSettings;
 class CSystemInterface;
 class CZAMApplication;
+struct SLargePageHeap;
 
 // Runs the program with its command line; returns the process exit code: 0 after a normal run, 1 when
 // the start-up cannot go on (no texts, no graphics device, a pixel shader below 2.0) or anything thrown
@@ -17,6 +18,12 @@ class CZAMApplication;
 // the command line's own words are refused (a "-frames" without a number of 0 or more, a headless word),
 // logged and told on the standard error.
 int RunProgram(int argc, char** argv);
+
+// The game's heap laid out for large pages at the start of the process (see platform/largepages.h):
+// a reserve of 1 GB of address space, which a game of the largest worlds fills, and blocks of up to
+// 32 MB kept on the heap. RunProgram calls it first; the benchmarks call it to time the game's passes
+// as the game runs them. "OSTREL_SMALL_PAGES=1" in the environment keeps small pages.
+SLargePageHeap ArrangeGameHeap();
 
 // The text of a failure that ends the run, labelled by its kind: "File exception: ", "Sound
 // exception: " and so on for the engine's exceptions (with their file, line and description),

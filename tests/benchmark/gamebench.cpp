@@ -1,14 +1,17 @@
 // The world the benchmarks of a running game share, entering a game on it, and their main.
 #include "gamebench.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "application/ingameidler.h"
+#include "application/programentry.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
 #include "gamestate/gamestate.h"
 #include "net/session.h"
 #include "platform/input.h"
+#include "platform/largepages.h"
 
 // The loaded world; released before the program's static objects go (the definitions among them).
 namespace {
@@ -57,6 +60,9 @@ void BM_EnterGame(benchmark::State& state, EWorld kind) {
 }
 
 int RunGameBenchmarks(int argc, char** argv) {
+    // The game's own arrangement of its heap, so that the passes are timed as the game runs them.
+    const SLargePageHeap heap = ArrangeGameHeap();
+    std::fprintf(stderr, "%s\n", DescribeLargePageHeap(heap).c_str());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -166,6 +166,8 @@ public:
 
     // --- War targets, enemies and threats ---
     bool HasWarTargets() const { return !m_warTargets.empty(); }
+    // The list's record, asked for ahead of the month pass's steps that ask HasWarTargets.
+    [[gnu::always_inline]] void PrefetchWarTargets() const { __builtin_prefetch(&m_warTargets); }
     // Ignored for the null tag; one entry per country, whose value a second call changes.
     void AddWarTarget(const CCountryTag& tag, float value);
     void RemoveWarTarget(int32_t countryIndex);

@@ -12,6 +12,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
+#include "military/subunit.h"
 #include "military/unit.h"
 #include "net/command.h"
 
@@ -48,6 +49,44 @@ public:
 private:
     const CCountry* m_country;
 };
+
+// What the month pass's steps read, asked for in rounds ahead of the steps (each round reading only
+// what the round before asked for, since one record leads to the next through a pointer and each
+// lies apart in memory): 0 the ledger's tables, the units' records and the lists of the sliders and
+// policies; 1 the sliders, the policies and the first nodes of the units' lists of sub-units; 2 those
+// nodes' sub-units and the nodes after them.
+void PrefetchMonthAhead(const CCountry& country, int32_t round) {
+    const auto& sliders = country.GetDistribution();
+    const auto& policies = country.GetPolicies();
+    if (round == 0) {
+        const CLedger& ledger = country.GetLedger();
+        for (const std::vector<CFixedPoint>* table :
+             {&ledger.GetLastMonthExpense(), &ledger.GetLastMonthIncome(), &ledger.GetThisYearExpense()})
+            PrefetchRange(table->data(), table->data() + table->size());
+        PrefetchRange(sliders.data(), sliders.data() + sliders.size());
+        PrefetchRange(policies.data(), policies.data() + policies.size());
+    } else if (round == 1) {
+        for (const auto& slider : sliders) __builtin_prefetch(slider.get());
+        for (const auto& policy : policies)
+            if (policy) PrefetchSpan(policy.get(), sizeof(CPolicy));
+    }
+    for (const auto& unit : country.GetUnits()) {
+        const CSubUnitList& subUnits = unit->GetSubUnits();
+        if (round == 0) {
+            __builtin_prefetch(unit.get());
+            __builtin_prefetch(&subUnits);
+            continue;
+        }
+        const CSubUnitList::Node* head = subUnits.GetHead();
+        if (!head) continue;
+        if (round == 1) {
+            __builtin_prefetch(head);
+        } else {
+            PrefetchSpan(head->value.get(), sizeof(CSubUnit));
+            if (head->next) __builtin_prefetch(head->next);
+        }
+    }
+}
 
 }  // namespace
 
@@ -125,18 +164,20 @@ void CCountryAI::Think() {
 void CCountryAI::MonthlyUpdate() {
     const CCountry* country = AICountry(m_tag);
     if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return;
-    // (The lists the budget sliders and the policies are weighed from, asked for ahead of them.)
+    // (What the budget sliders are weighed from, asked for ahead of them.)
     PrefetchRange(m_sliderLevels.data(), m_sliderLevels.data() + m_sliderLevels.size());
-    PrefetchRange(country->GetDistribution().data(), country->GetDistribution().data() + country->GetDistribution().size());
-    PrefetchRange(country->GetPolicies().data(), country->GetPolicies().data() + country->GetPolicies().size());
+    PrefetchMonthAhead(*country, 0);
+    m_king->PrefetchWarTargets();
     UpdateBudget(true);
     UpdateModifierWeights();
+    PrefetchMonthAhead(*country, 1);
     // One measure of the country for the decisions that value modifier sets: they only post orders,
     // so the country stays as it was measured until the pass ends.
     CAIMeasure measure(m_tag);
     m_monthMeasure = &measure;
     FoundCenterOfTrade();
     ChangeGovernment();
+    PrefetchMonthAhead(*country, 2);
     SetPreferredUnits();
     SetInvestment();
     if (country->GetFreeIdeaSlots() > 0) EvaluateIdeas();

@@ -286,12 +286,6 @@ void CUnit::RemoveDeadSubUnits(bool keepRegiments) {
     }
 }
 
-CFixedPoint CUnit::GetTotalStrength() const {
-    int64_t raw = 0;
-    for (const auto& subUnit : m_subUnits) raw += subUnit->GetStrength().GetRaw();
-    return ClampedRaw(raw);
-}
-
 namespace {
 
 // What the unit's regiments lack of full strength, those that count; nothing for a fleet.
@@ -319,7 +313,9 @@ static_assert(CUnit::StrengthCategories == static_cast<size_t>(SubUnitCategoryCo
 const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrengths() const {
     m_strengths = {};
     m_mercenaryStrengths = {};
+    int64_t total = 0;
     for (const auto& subUnit : m_subUnits) {
+        total += subUnit->GetStrength().GetRaw();
         const CSubUnitDefinition* definition = subUnit->GetDefinition();
         if (!definition || definition->GetCategory() < 0 || definition->GetCategory() >= SubUnitCategoryCount)
             continue;
@@ -327,6 +323,7 @@ const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrength
         m_strengths[category] += subUnit->GetStrength();
         if (subUnit->IsMercenary()) m_mercenaryStrengths[category] += subUnit->GetStrength();
     }
+    m_totalStrength = ClampedRaw(total);
     m_strengthsKept = true;
     return m_strengths;
 }

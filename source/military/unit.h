@@ -201,9 +201,10 @@ public:
 
     // --- Sums over the sub-units (0 for none) ---
     // The sub-units' strengths by category (a sub-unit without a type, or of a category beyond them,
-    // counts nowhere), each sub-unit once. Kept from the time they are asked until a sub-unit joins or
-    // leaves the unit or tells it of a change of its strength, type or mercenary flag
-    // (NoteSubUnitChanged): a country's sums over its units read one record per unit.
+    // counts nowhere), each sub-unit once. Kept, with the sums below and GetTotalStrength, from the
+    // time they are asked until a sub-unit joins or leaves the unit or tells it of a change of its
+    // strength, type or mercenary flag (NoteSubUnitChanged): a country's sums over its units, and the
+    // month's attrition over the armies of a province, read one record per unit.
     static constexpr size_t StrengthCategories = 7;
     const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const {
         return m_strengthsKept ? m_strengths : WorkOutStrengths();
@@ -219,8 +220,11 @@ public:
         __builtin_prefetch(&m_strengths);
         __builtin_prefetch(&m_strengthsKept);
     }
-    // The sum of the sub-units' strengths.
-    CFixedPoint GetTotalStrength() const;
+    // The sum of the strengths of all sub-units, those without a type too, held to the value's range.
+    CFixedPoint GetTotalStrength() const {
+        if (!m_strengthsKept) WorkOutStrengths();
+        return m_totalStrength;
+    }
     CFixedPoint GetStrengthOfCategory(int32_t category) const;
     int32_t CountSubUnitsOfCategory(int32_t category) const;
     CFixedPoint GetAverageMorale() const;
@@ -432,12 +436,13 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
-    // What GetStrengthsByCategory and GetMercenaryStrengthsByCategory give while m_strengthsKept (not
-    // saved: worked out again when asked).
+    // What GetStrengthsByCategory, GetMercenaryStrengthsByCategory and GetTotalStrength give while
+    // m_strengthsKept (not saved: worked out again when asked).
     const std::array<CFixedPoint, StrengthCategories>& WorkOutStrengths() const;
+    mutable bool m_strengthsKept = false;
+    mutable CFixedPoint m_totalStrength;
     mutable std::array<CFixedPoint, StrengthCategories> m_strengths{};
     mutable std::array<CFixedPoint, StrengthCategories> m_mercenaryStrengths{};
-    mutable bool m_strengthsKept = false;
     CZAMIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;

@@ -259,13 +259,21 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
                 sum += subUnit->GetStrength();
         return sum;
     };
+    // Every sub-unit's strength, walked: those without a type count too.
+    const auto total = [](const CUnit& unit) {
+        int64_t sum = 0;
+        for (const auto& subUnit : unit.GetSubUnits()) sum += subUnit->GetStrength().GetRaw();
+        return CFixedPoint::FromRaw(static_cast<int32_t>(sum));
+    };
     size_t stepIndex = 0;
     for (const auto& [name, step] : steps) {
         step();
-        // Asked twice: worked out, then kept; the mercenaries' sums first on every other step.
+        // Asked twice: worked out, then kept; the mercenaries' sums first on every other step, the
+        // total first on every third.
         for (int32_t read = 0; read < 2; ++read)
             for (const CUnit* unit : {static_cast<const CUnit*>(&army), static_cast<const CUnit*>(&other),
-                                      static_cast<const CUnit*>(&navy)})
+                                      static_cast<const CUnit*>(&navy)}) {
+                if (read == 0 && stepIndex % 3 == 0) EXPECT_EQ(unit->GetTotalStrength(), total(*unit)) << name;
                 for (int32_t category = 0; category < SubUnitCategoryCount; ++category) {
                     const auto index = static_cast<size_t>(category);
                     if (read == 0 && stepIndex % 2 == 0) {
@@ -277,6 +285,8 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
                     EXPECT_EQ(unit->GetMercenaryStrengthsByCategory()[index], mercenaries(*unit, category))
                         << name << ", category " << category;
                 }
+                EXPECT_EQ(unit->GetTotalStrength(), total(*unit)) << name;
+            }
         ++stepIndex;
     }
     EXPECT_EQ(other.GetStrengthsByCategory()[1], CFixedPoint::FromRaw(400));

@@ -286,26 +286,16 @@ void CUnit::RemoveDeadSubUnits(bool keepRegiments) {
     }
 }
 
-namespace {
-
-// What the unit's regiments lack of full strength, those that count; nothing for a fleet.
-template <class Counts>
-CFixedPoint MissingStrength(const CUnit& unit, Counts counts) {
-    if (!unit.IsArmy()) return CFixedPoint();
-    int64_t raw = 0;
-    for (const auto& subUnit : unit.GetSubUnits())
-        if (counts(*subUnit)) raw += std::max<int64_t>(1000 - int64_t{subUnit->GetStrength().GetRaw()}, 0);
-    return ClampedRaw(raw);
-}
-
-}  // namespace
-
 CFixedPoint CUnit::GetMissingStrength() const {
-    return MissingStrength(*this, [](const CSubUnit&) { return true; });
+    if (!IsArmy()) return CFixedPoint();
+    if (!m_strengthsKept) WorkOutStrengths();
+    return m_missingStrength;
 }
 
 CFixedPoint CUnit::GetMissingNonMercenaryStrength() const {
-    return MissingStrength(*this, [](const CSubUnit& subUnit) { return !subUnit.IsMercenary(); });
+    if (!IsArmy()) return CFixedPoint();
+    if (!m_strengthsKept) WorkOutStrengths();
+    return m_missingNonMercenaryStrength;
 }
 
 static_assert(CUnit::StrengthCategories == static_cast<size_t>(SubUnitCategoryCount));
@@ -314,8 +304,14 @@ const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrength
     m_strengths = {};
     m_mercenaryStrengths = {};
     int64_t total = 0;
+    // What the sub-units lack of full strength, all of them and the regular ones (asked of armies only).
+    int64_t missing = 0;
+    int64_t missingRegular = 0;
     for (const auto& subUnit : m_subUnits) {
         total += subUnit->GetStrength().GetRaw();
+        const int64_t lack = std::max<int64_t>(1000 - int64_t{subUnit->GetStrength().GetRaw()}, 0);
+        missing += lack;
+        if (!subUnit->IsMercenary()) missingRegular += lack;
         const CSubUnitDefinition* definition = subUnit->GetDefinition();
         if (!definition || definition->GetCategory() < 0 || definition->GetCategory() >= SubUnitCategoryCount)
             continue;
@@ -324,6 +320,8 @@ const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrength
         if (subUnit->IsMercenary()) m_mercenaryStrengths[category] += subUnit->GetStrength();
     }
     m_totalStrength = ClampedRaw(total);
+    m_missingStrength = ClampedRaw(missing);
+    m_missingNonMercenaryStrength = ClampedRaw(missingRegular);
     m_strengthsKept = true;
     return m_strengths;
 }

@@ -231,7 +231,8 @@ public:
     // The share of mercenary sub-units.
     CFixedPoint GetMercenaryShare() const;
     // What an army's regiments lack of full strength: the sum of 1.000 - strength, a regiment above
-    // full adding nothing; 0 for a fleet. The second leaves mercenary regiments out.
+    // full adding nothing; 0 for a fleet. The second leaves mercenary regiments out. Both kept with
+    // the sums above.
     CFixedPoint GetMissingStrength() const;
     CFixedPoint GetMissingNonMercenaryStrength() const;
     // The average "sail_speed" of the sub-units' types.
@@ -436,11 +437,13 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
-    // What GetStrengthsByCategory, GetMercenaryStrengthsByCategory and GetTotalStrength give while
-    // m_strengthsKept (not saved: worked out again when asked).
+    // What GetStrengthsByCategory, GetMercenaryStrengthsByCategory, GetTotalStrength and the missing
+    // strengths give while m_strengthsKept (not saved: worked out again when asked).
     const std::array<CFixedPoint, StrengthCategories>& WorkOutStrengths() const;
     mutable bool m_strengthsKept = false;
     mutable CFixedPoint m_totalStrength;
+    mutable CFixedPoint m_missingStrength;
+    mutable CFixedPoint m_missingNonMercenaryStrength;
     mutable std::array<CFixedPoint, StrengthCategories> m_strengths{};
     mutable std::array<CFixedPoint, StrengthCategories> m_mercenaryStrengths{};
     CZAMIdler* m_idler = nullptr;

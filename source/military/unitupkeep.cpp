@@ -71,10 +71,11 @@ bool HasRealOwner(const CProvince& province) {
     return province.GetOwner().GetIndex() != 0 && !province.GetOwner().IsNoCountry();
 }
 
-// An army's reinforcement: the manpower it draws (capped by the whole pool without applying).
+// An army's reinforcement: the manpower it draws (capped by the whole pool without applying). An
+// army that lacks nothing (its kept sums tell without a walk over the regiments) takes nothing.
 CFixedPoint ReinforceArmy(const CArmy& army, bool apply) {
     CCountry* country = CountryOf(army.GetOwner());
-    if (!country) return {};
+    if (!country || army.GetMissingStrength().GetRaw() == 0) return {};
     const CFixedPoint rate = army.GetReinforceRate();
     int64_t drawn = 0;
     for (const auto& regiment : army.GetSubUnits()) {

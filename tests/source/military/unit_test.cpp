@@ -265,6 +265,15 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
         for (const auto& subUnit : unit.GetSubUnits()) sum += subUnit->GetStrength().GetRaw();
         return CFixedPoint::FromRaw(static_cast<int32_t>(sum));
     };
+    // What an army's regiments (the mercenaries among them or not) lack of full strength, walked; a
+    // fleet lacks nothing.
+    const auto missing = [](const CUnit& unit, bool mercenariesToo) {
+        int64_t sum = 0;
+        for (const auto& subUnit : unit.GetSubUnits())
+            if (unit.IsArmy() && (mercenariesToo || !subUnit->IsMercenary()))
+                sum += std::max(1000 - subUnit->GetStrength().GetRaw(), 0);
+        return CFixedPoint::FromRaw(static_cast<int32_t>(sum));
+    };
     size_t stepIndex = 0;
     for (const auto& [name, step] : steps) {
         step();
@@ -273,7 +282,9 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
         for (int32_t read = 0; read < 2; ++read)
             for (const CUnit* unit : {static_cast<const CUnit*>(&army), static_cast<const CUnit*>(&other),
                                       static_cast<const CUnit*>(&navy)}) {
-                if (read == 0 && stepIndex % 3 == 0) EXPECT_EQ(unit->GetTotalStrength(), total(*unit)) << name;
+                if (read == 0 && stepIndex % 3 == 0) {
+                    EXPECT_EQ(unit->GetTotalStrength(), total(*unit)) << name;
+                }
                 for (int32_t category = 0; category < SubUnitCategoryCount; ++category) {
                     const auto index = static_cast<size_t>(category);
                     if (read == 0 && stepIndex % 2 == 0) {
@@ -286,6 +297,8 @@ TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
                         << name << ", category " << category;
                 }
                 EXPECT_EQ(unit->GetTotalStrength(), total(*unit)) << name;
+                EXPECT_EQ(unit->GetMissingStrength(), missing(*unit, true)) << name;
+                EXPECT_EQ(unit->GetMissingNonMercenaryStrength(), missing(*unit, false)) << name;
             }
         ++stepIndex;
     }

@@ -129,6 +129,41 @@ TEST_F(UnitUpkeep, ArmiesReinforceFromManpowerAndFleetsRepairInPort) {
     EXPECT_EQ(inPort.GetReinforcement().GetRaw(), 0);
 }
 
+// What an army takes is what each regiment lacks, never a share of the total: a regiment read above
+// full makes up for none of another's lack. An army that lacks nothing takes nothing, and once a
+// regiment loses strength (the army's kept sums are told) it is refilled again. Rate 0.400, manpower
+// 1.000.
+TEST_F(UnitUpkeep, ArmiesTakeWhatTheirRegimentsLackAndNothingWhenFull) {
+    SetUpkeepDefines(200, 100);
+    Own(2, 1);
+    Country(1).SetMaintenance(CFixedPoint(1), CFixedPoint(1));
+    struct Case { const char* name; std::vector<int32_t> strengths; const char* readFirst; int32_t drawn;
+                  std::vector<int32_t> after; };
+    for (const auto& c : std::initializer_list<Case>{
+             {"full", {1000, 1000}, nullptr, 0, {1000, 1000}},
+             {"one short", {1000, 700}, nullptr, 300, {1000, 1000}},
+             {"one above full, one short", {1000, 600}, "strength = 1.5", 400, {1500, 1000}},
+             {"both short", {500, 900}, nullptr, 500, {900, 1000}}}) {
+        Country(1).SetManpower(CFixedPoint(1));
+        CArmy& army = Raise<CArmy>(1, 2, c.strengths);
+        if (c.readFirst) definitions_test::ReadFromText(*army.GetSubUnits().front(), c.readFirst);
+        CFixedPoint drawn;
+        EXPECT_EQ(army.Reinforce(drawn, true).GetRaw(), c.drawn) << c.name;
+        EXPECT_EQ(Strengths(army), c.after) << c.name;
+        EXPECT_EQ(Manpower(Country(1)).GetRaw(), 1000 - c.drawn) << c.name;
+    }
+    CArmy& army = Raise<CArmy>(1, 2, {1000, 1000});
+    Country(1).SetManpower(CFixedPoint(1));
+    EXPECT_EQ(army.GetReinforcement().GetRaw(), 0);
+    army.GetSubUnits()[1]->SetStrength(CFixedPoint::FromRaw(750));
+    EXPECT_EQ(army.GetReinforcement().GetRaw(), 250);
+    CFixedPoint drawn;
+    EXPECT_EQ(army.Reinforce(drawn, true).GetRaw(), 250);
+    EXPECT_EQ(Strengths(army), (std::vector<int32_t>{1000, 1000}));
+    EXPECT_EQ(army.Reinforce(drawn, true).GetRaw(), 0);
+    EXPECT_EQ(Manpower(Country(1)).GetRaw(), 750);
+}
+
 // The unit's month: morale recovers even before the game has started; attrition (one draw) and
 // reinforcement only once it has, and neither a retreating army nor one aboard a fleet is reinforced.
 TEST_F(UnitUpkeep, TheMonthRecoversMoraleAlwaysAndReinforcesOnceTheGameRuns) {

@@ -114,6 +114,7 @@ bool CSubUnit::AssignNewId() {
 
 void CSubUnit::SetMorale(CFixedPoint morale) {
     m_morale = morale.GetRaw() < 0 ? CFixedPoint() : morale;
+    TellUnit();
 }
 
 void CSubUnit::TellUnit() const {
@@ -136,8 +137,10 @@ void CSubUnit::SetStrength(CFixedPoint strength) {
 }
 
 void CSubUnit::RecoverMorale(CFixedPoint maximum) {
+    if (m_morale == maximum) return;
     if (m_morale < maximum) m_morale += maximum * 0.3f;
     if (m_morale > maximum) m_morale = maximum;
+    TellUnit();
 }
 
 void CSubUnit::AddPendingLosses(CFixedPoint strength, CFixedPoint morale) {

@@ -72,8 +72,8 @@ public:
     CProvince* GetHome() const { return m_home; }
     void SetHome(CProvince* home) { m_home = home; }
     const CSubUnitDefinition* GetDefinition() const { return m_definition; }
-    // The type, the strength and the mercenary flag tell the unit that carries the sub-unit of their
-    // changes (CUnit::NoteSubUnitChanged).
+    // The type, the strength, the morale and the mercenary flag tell the unit that carries the
+    // sub-unit of their changes (CUnit::NoteSubUnitChanged).
     void SetDefinition(const CSubUnitDefinition* definition);
     CFixedPoint GetStrength() const { return m_strength; }
     // Held to 0..1.000.

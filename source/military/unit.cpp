@@ -298,6 +298,15 @@ CFixedPoint CUnit::GetMissingNonMercenaryStrength() const {
     return m_missingNonMercenaryStrength;
 }
 
+bool CUnit::HasMoraleOf(CFixedPoint regular, CFixedPoint hired) const {
+    if (!m_strengthsKept) WorkOutStrengths();
+    const auto holds = [this](size_t group, CFixedPoint morale) {
+        return m_moraleSpread[group] == EMoraleSpread::None ||
+               (m_moraleSpread[group] == EMoraleSpread::Same && m_groupMorale[group] == morale);
+    };
+    return holds(0, regular) && holds(1, hired);
+}
+
 static_assert(CUnit::StrengthCategories == static_cast<size_t>(SubUnitCategoryCount));
 
 const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrengths() const {
@@ -307,11 +316,19 @@ const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrength
     // What the sub-units lack of full strength, all of them and the regular ones (asked of armies only).
     int64_t missing = 0;
     int64_t missingRegular = 0;
+    std::array<EMoraleSpread, 2> spread{EMoraleSpread::None, EMoraleSpread::None};
     for (const auto& subUnit : m_subUnits) {
         total += subUnit->GetStrength().GetRaw();
         const int64_t lack = std::max<int64_t>(1000 - int64_t{subUnit->GetStrength().GetRaw()}, 0);
         missing += lack;
         if (!subUnit->IsMercenary()) missingRegular += lack;
+        const size_t group = subUnit->IsMercenary() ? 1 : 0;
+        if (spread[group] == EMoraleSpread::None) {
+            spread[group] = EMoraleSpread::Same;
+            m_groupMorale[group] = subUnit->GetMorale();
+        } else if (m_groupMorale[group] != subUnit->GetMorale()) {
+            spread[group] = EMoraleSpread::Several;
+        }
         const CSubUnitDefinition* definition = subUnit->GetDefinition();
         if (!definition || definition->GetCategory() < 0 || definition->GetCategory() >= SubUnitCategoryCount)
             continue;
@@ -322,6 +339,7 @@ const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrength
     m_totalStrength = ClampedRaw(total);
     m_missingStrength = ClampedRaw(missing);
     m_missingNonMercenaryStrength = ClampedRaw(missingRegular);
+    m_moraleSpread = spread;
     m_strengthsKept = true;
     return m_strengths;
 }

@@ -201,10 +201,11 @@ public:
 
     // --- Sums over the sub-units (0 for none) ---
     // The sub-units' strengths by category (a sub-unit without a type, or of a category beyond them,
-    // counts nowhere), each sub-unit once. Kept, with the sums below and GetTotalStrength, from the
-    // time they are asked until a sub-unit joins or leaves the unit or tells it of a change of its
-    // strength, type or mercenary flag (NoteSubUnitChanged): a country's sums over its units, and the
-    // month's attrition over the armies of a province, read one record per unit.
+    // counts nowhere), each sub-unit once. Kept, with the sums below, GetTotalStrength and the facts of
+    // the morale that RecoverMorale asks, from the time they are asked until a sub-unit joins or
+    // leaves the unit or tells it of a change of its strength, morale, type or mercenary flag
+    // (NoteSubUnitChanged): a country's sums over its units, and the month's attrition over the armies
+    // of a province, read one record per unit.
     static constexpr size_t StrengthCategories = 7;
     const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const {
         return m_strengthsKept ? m_strengths : WorkOutStrengths();
@@ -446,6 +447,14 @@ private:
     mutable CFixedPoint m_missingNonMercenaryStrength;
     mutable std::array<CFixedPoint, StrengthCategories> m_strengths{};
     mutable std::array<CFixedPoint, StrengthCategories> m_mercenaryStrengths{};
+    // The morale of the regular sub-units (0) and of the mercenaries (1), kept with the sums: whether
+    // the group has none, all the same (m_groupMorale) or several.
+    enum class EMoraleSpread : uint8_t { None, Same, Several };
+    mutable std::array<EMoraleSpread, 2> m_moraleSpread{};
+    mutable std::array<CFixedPoint, 2> m_groupMorale{};
+    // Whether every regular sub-unit's morale is `regular` and every mercenary's `hired`, from the
+    // kept facts.
+    bool HasMoraleOf(CFixedPoint regular, CFixedPoint hired) const;
     CZAMIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;

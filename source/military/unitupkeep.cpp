@@ -132,6 +132,7 @@ void CUnit::RecoverMorale() {
     if (IsNavy()) {
         CFixedPoint naval;
         country->GetNavalMorale(naval);
+        if (HasMoraleOf(naval, naval)) return;
         for (const auto& ship : m_subUnits) ship->RecoverMorale(naval);
         return;
     }
@@ -140,6 +141,9 @@ void CUnit::RecoverMorale() {
     CFixedPoint hired = country->GetTechnologyStatus().GetLandMorale();
     if (const CStaticModifier* upkeep = CStaticModifierDatabase::GetInstance().GetBuiltin(STATIC_LAND_MAINTENANCE))
         hired += upkeep->GetValue(MODIFIER_LAND_MORALE);
+    // A unit whose sub-units all stand at their maximum already (the kept facts tell without a walk)
+    // recovers nothing.
+    if (HasMoraleOf(land, hired)) return;
     for (const auto& regiment : m_subUnits) regiment->RecoverMorale(regiment->IsMercenary() ? hired : land);
 }
 

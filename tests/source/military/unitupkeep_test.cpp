@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,61 @@ TEST_F(UnitUpkeep, ArmiesReinforceFromManpowerAndFleetsRepairInPort) {
     EXPECT_EQ(Strengths(atSea), std::vector<int32_t>{500});
     EXPECT_EQ(Strengths(inPort), std::vector<int32_t>{600});
     EXPECT_EQ(inPort.GetReinforcement().GetRaw(), 0);
+}
+
+// A unit's morale recovery moves each sub-unit by its own rule towards its maximum (a regular
+// regiment's the land morale, a mercenary's the hired one, a ship's the naval one): sub-units that
+// stand at their maxima stay there, and a morale changed after the unit's facts were kept (set, or
+// read above the maximum) is recovered again.
+TEST_F(UnitUpkeep, MoraleRecoversTowardsEachSubUnitsMaximumAfterEveryChange) {
+    Own(2, 1);
+    CArmy& army = Raise<CArmy>(1, 2, {1000, 1000});
+    CSubUnit& hired = AddSubUnit(army, 1000, true);
+    CNavy& navy = Raise<CNavy>(1, 5, {1000, 1000});
+    // The maxima, as sub-units brought up from 0 reach them.
+    for (const auto& subUnit : army.GetSubUnits()) subUnit->SetMorale(CFixedPoint());
+    for (const auto& subUnit : navy.GetSubUnits()) subUnit->SetMorale(CFixedPoint());
+    for (int32_t step = 0; step < 10; ++step) {
+        army.RecoverMorale();
+        navy.RecoverMorale();
+    }
+    const CFixedPoint land = army.GetSubUnits().front()->GetMorale();
+    const CFixedPoint mercenary = hired.GetMorale();
+    const CFixedPoint naval = navy.GetSubUnits().front()->GetMorale();
+    ASSERT_GT(land.GetRaw(), 0);
+    ASSERT_GT(naval.GetRaw(), 0);
+    CSubUnit& regiment = *army.GetSubUnits()[1];
+    CSubUnit& ship = *navy.GetSubUnits()[1];
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"all at their maxima", [] {}},
+        {"a regiment lowered", [&] { regiment.SetMorale(CFixedPoint::FromRaw(std::max(land.GetRaw() - 700, 0))); }},
+        {"the mercenary lowered", [&] { hired.SetMorale(CFixedPoint::FromRaw(100)); }},
+        {"a regiment read above its maximum", [&] { definitions_test::ReadFromText(regiment, "morale = 9"); }},
+        {"a ship lowered", [&] { ship.SetMorale(CFixedPoint::FromRaw(50)); }},
+    };
+    // What the sub-unit's own rule makes of a morale.
+    const auto recovered = [](CFixedPoint morale, CFixedPoint maximum) {
+        CRegiment probe;
+        probe.SetMorale(morale);
+        probe.RecoverMorale(maximum);
+        return probe.GetMorale();
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        // Twice: the facts worked out, then kept.
+        for (int32_t round = 0; round < 2; ++round) {
+            std::vector<CFixedPoint> expected;
+            for (const auto& subUnit : army.GetSubUnits())
+                expected.push_back(recovered(subUnit->GetMorale(), subUnit->IsMercenary() ? mercenary : land));
+            for (const auto& subUnit : navy.GetSubUnits()) expected.push_back(recovered(subUnit->GetMorale(), naval));
+            army.RecoverMorale();
+            navy.RecoverMorale();
+            std::vector<CFixedPoint> after;
+            for (const auto& subUnit : army.GetSubUnits()) after.push_back(subUnit->GetMorale());
+            for (const auto& subUnit : navy.GetSubUnits()) after.push_back(subUnit->GetMorale());
+            EXPECT_EQ(after, expected) << name << ", round " << round;
+        }
+    }
 }
 
 // What an army takes is what each regiment lacks, never a share of the total: a regiment read above

@@ -1353,8 +1353,9 @@ private:
     void CountRelations(const SStatisticsOfOthers& others);
     // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
     static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
-    // By province id below the map's count: the province's owner.
-    static std::vector<CCountryTag> TakeProvinceOwners();
+    // By province id below the map's count: the province's owner, a valid one as the tags (by index)
+    // hold it.
+    static std::vector<CCountryTag> TakeProvinceOwners(const std::vector<CCountryTag>& tags);
     void CountCentresOfTrade();
     // The ties of a status that the relation drift asks of, as bits (countrystatistics.cpp), and the
     // drift from them and the status's value (countrymonth.cpp, where the month's step runs it).

@@ -29,6 +29,7 @@
 #include "map/mapprovince.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceentryfacts.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "map/trademanagement.h"
@@ -386,7 +387,7 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
         std::vector<uint32_t> filled(others.refusalStarts.begin(), others.refusalStarts.end() - 1);
         for (const SRefuser& refusal : found) others.refusers[filled[refusal.refused]++] = refusal.refuser;
         others.centres = CountEveryCountryInTheCentres(count);
-        others.provinceOwners = TakeProvinceOwners();
+        others.provinceOwners = TakeProvinceOwners(others.tags);
     }
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (int32_t index = 0; index < buildings.GetCount(); ++index) {
@@ -451,18 +452,30 @@ std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(siz
     return counts;
 }
 
-std::vector<CCountryTag> CCountry::TakeProvinceOwners() {
+std::vector<CCountryTag> CCountry::TakeProvinceOwners(const std::vector<CCountryTag>& tags) {
     const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
     if (!map) return {};
     // The map's table by id, read in place (the province the game's table gives for each id).
     const std::vector<CMapProvince*>& table = map->GetProvinces();
+    // Beside it the map keeps each province's entry facts, which the province writes at every change
+    // of its owner: a small table read in a row instead of every province's lines. An owner of the
+    // null index is no owner as the province's tag is none (its readers ask the index and validity
+    // alone); a valid one is the tag of the countries' table that holds that index. An entry that is
+    // not kept, or an owner the tags do not hold, is read from the province.
+    const std::vector<SProvinceSearchFacts>& facts = map->GetSearchFacts();
     const size_t count = table.size();
     std::vector<CCountryTag> owners(count);
-    // The provinces lie apart, one owner in each: each is asked for some provinces ahead.
-    constexpr size_t Ahead = 8;
     for (size_t id = 1; id < count; ++id) {
-        if (id + Ahead < count)
-            if (const CProvince* ahead = table[id + Ahead]) __builtin_prefetch(&ahead->GetOwner());
+        if (id < facts.size() && facts[id].entry.IsKept()) {
+            const SProvinceEntryFacts& entry = facts[id].entry;
+            const auto owner = static_cast<size_t>(entry.owner);
+            if (owner == 0) continue;
+            if ((entry.facts & SProvinceEntryFacts::OwnerValid) != 0 && owner < tags.size() &&
+                tags[owner].GetIndex() == entry.owner && tags[owner].IsValid()) {
+                owners[id] = tags[owner];
+                continue;
+            }
+        }
         if (const CProvince* province = table[id]) owners[id] = province->GetOwner();
     }
     return owners;

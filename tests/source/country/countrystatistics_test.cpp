@@ -131,7 +131,7 @@ TEST_F(CountryStatistics, EachNeighbourIsListedOnceInBothPasses) {
     game.SetupCountries();
     const CZAMDate date("1450.1.1");
     struct Case {
-        // The owners of provinces 1 to 4, and VAL's neighbours by their codes in order.
+        // The owners of provinces 1 to 4 ("" for none), and VAL's neighbours by their codes in order.
         const char* owners[4];
         std::vector<std::string> neighbours;
     };
@@ -139,12 +139,15 @@ TEST_F(CountryStatistics, EachNeighbourIsListedOnceInBothPasses) {
         {{"MER", "VAL", "MER", "VAL"}, {"MER"}},
         {{"MER", "VAL", "ORE", "VAL"}, {"MER", "ORE"}},
         {{"ORE", "VAL", "VAL", "MER"}, {"MER", "ORE", "VAL"}},
+        // A province without an owner gives no neighbour.
+        {{"", "VAL", "ORE", "VAL"}, {"ORE"}},
     };
     for (const Case& c : cases)
         for (const bool all : {false, true}) {
             for (int32_t id = 1; id <= 4; ++id)
-                game.GetProvince(id)->SetOwnerAndController(CCountryDatabase::GetInstance().FindTag(c.owners[id - 1]), date,
-                                                            false);
+                game.GetProvince(id)->SetOwnerAndController(
+                    *c.owners[id - 1] ? CCountryDatabase::GetInstance().FindTag(c.owners[id - 1]) : CCountryTag(), date,
+                    false);
             if (all) game.UpdateCountryStatistics();
             else valdoria.UpdateProvinceStatistics();
             std::vector<std::string> codes;

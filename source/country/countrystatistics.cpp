@@ -91,6 +91,8 @@ public:
     const CProvince* operator()(int32_t id) const {
         return m_map && id > 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
     }
+    // The ids below it: the province ids are those from 1.
+    size_t GetCount() const { return m_map ? static_cast<size_t>(m_map->GetProvinceCount()) : 0; }
 
 private:
     const CMap* m_map;
@@ -114,6 +116,75 @@ private:
     const CCountryTag* m_owners;
     size_t m_count;
     CProvinceTable m_provinces;
+};
+
+// The provinces that the provinces of some lists of owned ids touch: for each list, each province
+// once, in the order the list's provinces and their adjacencies first meet it (only ids of the map's
+// provinces: the owners of no other are read). They depend on nothing but the lists and the map's
+// adjacencies, which change far more seldom than the owners of the provinces they name.
+class CTouchedProvinces {
+public:
+    size_t GetListCount() const { return m_ownedStarts.size() - 1; }
+    std::span<const int32_t> GetTouched(size_t list) const { return Part(m_touched, m_touchedStarts, list); }
+    // Whether the list of the index was made of the ids.
+    bool IsOf(size_t list, std::span<const int32_t> owned) const {
+        const std::span<const int32_t> kept = Part(m_owned, m_ownedStarts, list);
+        return std::equal(kept.begin(), kept.end(), owned.begin(), owned.end());
+    }
+    // Empties the lists, which are made from now on at that count of the adjacencies' changes and of
+    // the map's province ids.
+    void Clear(uint64_t adjacencyChanges, size_t provinceCount) {
+        m_adjacencyChanges = adjacencyChanges;
+        m_provinceCount = provinceCount;
+        m_ownedStarts.assign(1, 0);
+        m_owned.clear();
+        m_touchedStarts.assign(1, 0);
+        m_touched.clear();
+    }
+    bool IsAt(uint64_t adjacencyChanges, size_t provinceCount) const {
+        return m_adjacencyChanges == adjacencyChanges && m_provinceCount == provinceCount;
+    }
+    // The next list: the provinces the ids' provinces touch, each marked in `metAt` (by id, kept from
+    // one list to the next) with the list's place.
+    void Gather(std::span<const int32_t> owned, const CProvinceTable& provinces, std::vector<uint32_t>& metAt) {
+        metAt.resize(m_provinceCount, 0);
+        const auto mark = static_cast<uint32_t>(GetListCount() + 1);
+        for (const int32_t id : owned) {
+            const CProvince* province = provinces(id);
+            if (!province) continue;
+            for (const SAdjacency& adjacency : province->GetTemplate().GetAdjacencies()) {
+                const int32_t neighbour = adjacency.neighbour;
+                if (neighbour <= 0 || static_cast<size_t>(neighbour) >= m_provinceCount) continue;
+                if (metAt[static_cast<size_t>(neighbour)] == mark) continue;
+                metAt[static_cast<size_t>(neighbour)] = mark;
+                m_touched.push_back(neighbour);
+            }
+        }
+        Close(owned);
+    }
+    // The next list: the list of the index of the others, made of the same ids at the same counts.
+    void Copy(const CTouchedProvinces& others, size_t list) {
+        const std::span<const int32_t> touched = others.GetTouched(list);
+        m_touched.insert(m_touched.end(), touched.begin(), touched.end());
+        Close(Part(others.m_owned, others.m_ownedStarts, list));
+    }
+
+private:
+    static std::span<const int32_t> Part(const std::vector<int32_t>& all, const std::vector<size_t>& starts, size_t list) {
+        return {all.data() + starts[list], starts[list + 1] - starts[list]};
+    }
+    void Close(std::span<const int32_t> owned) {
+        m_owned.insert(m_owned.end(), owned.begin(), owned.end());
+        m_ownedStarts.push_back(m_owned.size());
+        m_touchedStarts.push_back(m_touched.size());
+    }
+
+    uint64_t m_adjacencyChanges = 0;
+    size_t m_provinceCount = 0;
+    std::vector<size_t> m_ownedStarts{0};
+    std::vector<int32_t> m_owned;
+    std::vector<size_t> m_touchedStarts{0};
+    std::vector<int32_t> m_touched;
 };
 
 CFixedPoint Fixed(int64_t raw) {
@@ -535,8 +606,11 @@ public:
     };
 
     // Of the countries in their order (none for a null one). A neighbour's owner is read from the
-    // others' table of owners where they took one, else from the neighbour.
-    COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others);
+    // others' table of owners where they took one, else from the neighbour. With `keepTouched` the
+    // provinces each country's provinces touch are the ones kept from the last such facts where its
+    // list of provinces and the map's adjacencies are the same (a pass over all countries, month
+    // after month, reads no adjacencies); else they are gathered from the adjacencies.
+    COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others, bool keepTouched);
 
     // The entries of the provinces of the country of the index, by position.
     size_t Begin(size_t country) const { return m_listStarts[country]; }
@@ -561,10 +635,11 @@ private:
     }
     void TakeProvinces(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others);
     void Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry);
-    // The owners of the province's neighbours that the country of the index has not met yet, by the
-    // country each owner's index was last met for.
-    void TakeNeighbours(const CProvince& province, const COwnerTable& owners, uint32_t country,
-                        std::vector<uint32_t>& metFor);
+    // The owners of the provinces each country's provinces touch, each owner once per country.
+    void TakeNeighbours(const CTouchedProvinces& touched, const SStatisticsOfOthers& others);
+    // The kept lists of the provinces the countries' provinces touch, made again for a country whose
+    // list of provinces moved, and for all when the map's adjacencies did.
+    static const CTouchedProvinces& KeptTouched(const std::vector<const CCountry*>& countries);
     void CountMercenaries(const std::vector<const CCountry*>& countries);
 
     std::vector<int32_t> m_mercenaries;
@@ -576,9 +651,46 @@ private:
     std::vector<CCountryTag> m_neighbours;
 };
 
-CCountry::COwnedFacts::COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others) {
+CCountry::COwnedFacts::COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others,
+                                   bool keepTouched) {
     TakeProvinces(countries, others);
+    if (keepTouched) {
+        TakeNeighbours(KeptTouched(countries), others);
+    } else {
+        CTouchedProvinces touched;
+        const CProvinceTable provinces;
+        touched.Clear(CProvinceTemplate::GetAdjacencyChanges(), provinces.GetCount());
+        std::vector<uint32_t> metAt;
+        for (const CCountry* country : countries)
+            touched.Gather(country ? std::span<const int32_t>(country->m_ownedProvinces) : std::span<const int32_t>(),
+                           provinces, metAt);
+        TakeNeighbours(touched, others);
+    }
     CountMercenaries(countries);
+}
+
+const CTouchedProvinces& CCountry::COwnedFacts::KeptTouched(const std::vector<const CCountry*>& countries) {
+    // Two sets of lists by turns: the new one copies the kept lists that still hold.
+    static thread_local CTouchedProvinces kept;
+    static thread_local CTouchedProvinces made;
+    const auto ownedOf = [](const CCountry* country) {
+        return country ? std::span<const int32_t>(country->m_ownedProvinces) : std::span<const int32_t>();
+    };
+    const CProvinceTable provinces;
+    const uint64_t changes = CProvinceTemplate::GetAdjacencyChanges();
+    const bool sameMap = kept.IsAt(changes, provinces.GetCount());
+    bool same = sameMap && kept.GetListCount() == countries.size();
+    for (size_t list = 0; same && list < countries.size(); ++list) same = kept.IsOf(list, ownedOf(countries[list]));
+    if (same) return kept;
+    made.Clear(changes, provinces.GetCount());
+    std::vector<uint32_t> metAt;
+    for (size_t list = 0; list < countries.size(); ++list) {
+        const std::span<const int32_t> owned = ownedOf(countries[list]);
+        if (sameMap && list < kept.GetListCount() && kept.IsOf(list, owned)) made.Copy(kept, list);
+        else made.Gather(owned, provinces, metAt);
+    }
+    std::swap(kept, made);
+    return kept;
 }
 
 void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& countries,
@@ -587,7 +699,6 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     // point to.
     constexpr size_t LinesAhead = 12;
     constexpr size_t HeapAhead = 6;
-    constexpr size_t AdjacenciesAhead = 3;
     size_t count = 0;
     for (const CCountry* country : countries)
         if (country) count += country->m_ownedProvinces.size();
@@ -611,29 +722,14 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     // provinces hold: past a million entries the list grows as it is filled.
     constexpr size_t MostSlotsReserved = size_t{1} << 20;
     m_slots.reserve(std::min(count * others.buildingsBySlot.size(), MostSlotsReserved));
-    // By owner index: 1 + the country (of the list) its neighbours last met it for.
-    std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
-    const COwnerTable owners(others.provinceOwners);
-    m_neighbourStarts.reserve(countries.size() + 1);
-    for (size_t country = 0; country < countries.size(); ++country) {
-        m_neighbourStarts.push_back(m_neighbours.size());
-        for (size_t position = m_listStarts[country]; position < m_listStarts[country + 1]; ++position) {
-            if (const CProvince* ahead = at[position + LinesAhead]) ahead->PrefetchStatistics();
-            if (const CProvince* ahead = at[position + HeapAhead]) ahead->PrefetchStatisticsHeap();
-            if (const CProvince* ahead = at[position + AdjacenciesAhead]) {
-                const std::vector<SAdjacency>& adjacencies = ahead->GetTemplate().GetAdjacencies();
-                PrefetchSpan(adjacencies.data(), adjacencies.size() * sizeof(SAdjacency));
-            }
-            SEntry& entry = m_entries[position];
-            entry.slots = static_cast<uint32_t>(m_slots.size());
-            entry.queued = static_cast<uint32_t>(m_queued.size());
-            if (const CProvince* province = at[position]) {
-                Take(*province, others, entry);
-                TakeNeighbours(*province, owners, static_cast<uint32_t>(country + 1), metFor);
-            }
-        }
+    for (size_t position = 0; position + 1 < m_entries.size(); ++position) {
+        if (const CProvince* ahead = at[position + LinesAhead]) ahead->PrefetchStatistics();
+        if (const CProvince* ahead = at[position + HeapAhead]) ahead->PrefetchStatisticsHeap();
+        SEntry& entry = m_entries[position];
+        entry.slots = static_cast<uint32_t>(m_slots.size());
+        entry.queued = static_cast<uint32_t>(m_queued.size());
+        if (const CProvince* province = at[position]) Take(*province, others, entry);
     }
-    m_neighbourStarts.push_back(m_neighbours.size());
     SEntry& closing = m_entries.back();
     closing.slots = static_cast<uint32_t>(m_slots.size());
     closing.queued = static_cast<uint32_t>(m_queued.size());
@@ -673,17 +769,26 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
     entry.religion = province.GetReligion().GetIndex();
 }
 
-void CCountry::COwnedFacts::TakeNeighbours(const CProvince& province, const COwnerTable& owners, uint32_t country,
-                                           std::vector<uint32_t>& metFor) {
-    for (const SAdjacency& adjacency : province.GetTemplate().GetAdjacencies()) {
-        const CCountryTag* owner = owners(adjacency.neighbour);
-        if (!owner || !owner->IsValid() || owner->GetIndex() < 0) continue;
-        const auto index = static_cast<size_t>(owner->GetIndex());
-        if (index >= metFor.size()) metFor.resize(index + 1, 0);
-        if (metFor[index] == country) continue;
-        metFor[index] = country;
-        m_neighbours.push_back(*owner);
+void CCountry::COwnedFacts::TakeNeighbours(const CTouchedProvinces& touched, const SStatisticsOfOthers& others) {
+    // By owner index: 1 + the country (of the list) its neighbours last met it for.
+    std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
+    const COwnerTable owners(others.provinceOwners);
+    const size_t countries = m_listStarts.size() - 1;
+    m_neighbourStarts.reserve(countries + 1);
+    for (size_t country = 0; country < countries; ++country) {
+        m_neighbourStarts.push_back(m_neighbours.size());
+        const auto mark = static_cast<uint32_t>(country + 1);
+        for (const int32_t id : touched.GetTouched(country)) {
+            const CCountryTag* owner = owners(id);
+            if (!owner || !owner->IsValid() || owner->GetIndex() < 0) continue;
+            const auto index = static_cast<size_t>(owner->GetIndex());
+            if (index >= metFor.size()) metFor.resize(index + 1, 0);
+            if (metFor[index] == mark) continue;
+            metFor[index] = mark;
+            m_neighbours.push_back(*owner);
+        }
     }
+    m_neighbourStarts.push_back(m_neighbours.size());
 }
 
 void CCountry::COwnedFacts::CountMercenaries(const std::vector<const CCountry*>& countries) {
@@ -716,7 +821,7 @@ void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
     // No country's statistics change a badboy, a modifier, a tag, a trade refusal or a province: what
     // they read of the others and of the provinces holds for the whole walk.
     const SStatisticsOfOthers others = TakeStatisticsOfOthers(true);
-    const COwnedFacts facts(std::vector<const CCountry*>(countries.begin(), countries.end()), others);
+    const COwnedFacts facts(std::vector<const CCountry*>(countries.begin(), countries.end()), others, true);
     // The countries lie apart: each is asked for its fields some countries ahead, and for its mirror
     // of the statuses, which the count of its relations reads, at half the distance. (The month's
     // walks ask for more, which the statistics do not read: their provinces' facts are taken.)
@@ -735,7 +840,7 @@ void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
 void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }
 
 void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
-    UpdateProvinceStatistics(others, COwnedFacts({this}, others), 0);
+    UpdateProvinceStatistics(others, COwnedFacts({this}, others, false), 0);
 }
 
 void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts,

@@ -489,7 +489,7 @@ public:
     void PrefetchOwnerWalkHeap() const;
     void PrefetchBuildingSlots() const;
     // What the country statistics read of the province: its own lines that they read, then (Heap) the
-    // slot marks, the fort level, the template's adjacencies and the constructions.
+    // slot marks, the fort level and the constructions.
     void PrefetchStatistics() const;
     void PrefetchStatisticsHeap() const;
     // The month's winter roll (caller id 26) for a province whose climate has winters.

@@ -82,7 +82,6 @@ void CProvince::PrefetchStatistics() const {
 void CProvince::PrefetchStatisticsHeap() const {
     PrefetchSpan(m_builtSlots.data(), m_builtSlots.size() * sizeof(m_builtSlots[0]));
     m_modifier.PrefetchValue(MODIFIER_FORT_LEVEL);
-    __builtin_prefetch(&m_template.GetAdjacencies());
     PrefetchSpan(m_constructions.data(), m_constructions.size() * sizeof(m_constructions[0]));
 }
 

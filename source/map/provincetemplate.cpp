@@ -39,6 +39,8 @@ CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t color, int32_t seaStart
       m_color(color),
       m_id(id),
       m_nativeType(&CNullNativeType::GetInstance()) {
+    // A new template is a new map's: what was built from the adjacencies of another is not of it.
+    NoteAdjacencyChange();
     UpdateName();
 }
 

@@ -130,8 +130,9 @@ public:
         m_pixelPaths[static_cast<size_t>(index)].crossingCost = cost;
     }
 
-    // A count raised by every change of any template's adjacencies or crossing costs: a table built from
-    // them (the map's search graph) is current while the count is the one it was built at.
+    // A count raised by every template made and every change of any template's adjacencies or crossing
+    // costs: a table built from them (the map's search graph, the provinces each country's provinces
+    // touch) is current while the count is the one it was built at.
     static uint64_t GetAdjacencyChanges() { return s_adjacencyChanges.load(std::memory_order_relaxed); }
 
     // False for land; true for a sea zone listed in the "lake" continent or whose every neighbour is

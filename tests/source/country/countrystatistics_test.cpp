@@ -1,5 +1,6 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch, each once in both passes), the standing casus belli at and above
+// once two of its provinces touch, each once in both passes, and those of the pass over all as each
+// country's own pass finds them through each change of owners, lists and adjacencies), the standing casus belli at and above
 // the badboy limit (at every place of the pass over all) and from each of its grounds alone or
 // together, a refusal, a tie and a taken mark at every place of the pass over all counted as each
 // country's own pass counts them, the buildings counted on
@@ -33,6 +34,7 @@
 #include "definitions/culture.h"
 #include "definitions/religion.h"
 #include "diplomacy/war.h"
+#include "map/provincetemplate.h"
 #include "military/leader.h"
 #include "relations.h"
 
@@ -155,6 +157,63 @@ TEST_F(CountryStatistics, EachNeighbourIsListedOnceInBothPasses) {
             std::sort(codes.begin(), codes.end());
             EXPECT_EQ(codes, c.neighbours) << c.owners[0] << c.owners[2] << c.owners[3] << (all ? " all" : " one");
         }
+}
+
+// The pass over all keeps, for each country, the provinces its provinces touch while its list of
+// provinces and the map's adjacencies stay: after each change (of the touched provinces' owners, of a
+// country's list, of the adjacencies, or of none) every country's neighbours are those of its own
+// pass, which reads the adjacencies.
+TEST_F(CountryStatistics, ThePassOverAllFindsTheNeighboursOfEachCountrysOwnPassThroughEachChange) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    Make("VAL");
+    Make("MER");
+    Make("ORE");
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const auto neighbourCodes = [&database] {
+        std::vector<std::vector<std::string>> codes;
+        for (int32_t index = 0; index < database.GetCount(); ++index) {
+            codes.emplace_back();
+            if (const CCountry* country = database.GetCountry(index))
+                for (const CCountryTag& tag : country->GetNeighbours()) codes.back().push_back(tag.GetCode());
+        }
+        return codes;
+    };
+    struct Case {
+        const char* change;
+        // The owners of provinces 1 to 4 ("" for none); with `joinTwoAndFour` provinces 2 and 4 touch
+        // from then on; VAL's neighbours by their codes in order.
+        const char* owners[4];
+        bool joinTwoAndFour;
+        std::vector<std::string> valdorias;
+    };
+    const Case cases[] = {
+        {"first pass", {"MER", "VAL", "MER", "VAL"}, false, {"MER"}},
+        {"nothing changed", {"MER", "VAL", "MER", "VAL"}, false, {"MER"}},
+        {"a touched province changed hands", {"ORE", "VAL", "MER", "VAL"}, false, {"MER", "ORE"}},
+        {"the adjacencies changed", {"ORE", "VAL", "MER", "VAL"}, true, {"MER", "ORE", "VAL"}},
+        {"the list grew", {"ORE", "VAL", "VAL", "VAL"}, false, {"ORE", "VAL"}},
+        {"the list emptied", {"ORE", "", "MER", ""}, false, {}},
+    };
+    for (const Case& c : cases) {
+        for (int32_t id = 1; id <= 4; ++id)
+            game.GetProvince(id)->SetOwnerAndController(
+                *c.owners[id - 1] ? database.FindTag(c.owners[id - 1]) : CCountryTag(), date, false);
+        if (c.joinTwoAndFour) {
+            game.GetProvince(2)->GetTemplate().AddAdjacency({ADJACENCY_BORDER, 4, 0});
+            game.GetProvince(4)->GetTemplate().AddAdjacency({ADJACENCY_BORDER, 2, 0});
+        }
+        game.UpdateCountryStatistics();
+        const std::vector<std::vector<std::string>> ofThePass = neighbourCodes();
+        std::vector<std::string> valdorias = ofThePass[static_cast<size_t>(database.FindTag("VAL").GetIndex())];
+        std::sort(valdorias.begin(), valdorias.end());
+        EXPECT_EQ(valdorias, c.valdorias) << c.change;
+        for (int32_t index = 0; index < database.GetCount(); ++index)
+            if (CCountry* country = database.GetCountry(index)) country->UpdateProvinceStatistics();
+        EXPECT_EQ(neighbourCodes(), ofThePass) << c.change;
+    }
 }
 
 TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {

@@ -402,27 +402,33 @@ TEST_F(CountryStatistics, BuildingsAreCountedOnTheOwnedProvincesOfTheMapAlone) {
         const char* what;
         std::function<void()> change;
         int32_t forts, workshops, temples, flagged;
+        // MER's forts and workshops.
+        int32_t merrowsForts, merrowsWorkshops;
     };
     const Case cases[] = {
-        {"on the map", [] {}, 2, 1, 0, 1},
-        {"a fort taken down", [&] { game.GetProvince(3)->RemoveBuilding(fort, false); }, 1, 1, 0, 1},
-        {"the workshop taken down", [&] { game.GetProvince(2)->RemoveBuilding(workshop, false); }, 1, 0, 0, 0},
+        {"on the map", [] {}, 2, 1, 0, 1, 0, 1},
+        {"a fort taken down", [&] { game.GetProvince(3)->RemoveBuilding(fort, false); }, 1, 1, 0, 1, 0, 1},
+        {"the workshop taken down", [&] { game.GetProvince(2)->RemoveBuilding(workshop, false); }, 1, 0, 0, 0, 0, 1},
+        // A careless save may list a province in two countries' lists: each counts it.
+        {"province 2 listed by MER too", [&] { merrow.AddOwnedProvince(2); }, 1, 0, 0, 0, 1, 1},
         {"no map", [&] {
              DestroyMap();
              for (const int32_t id : {2, 3, 0, outside}) valdoria.AddOwnedProvince(id);
-         }, 0, 0, 0, 0},
+         }, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         c.change();
         for (const bool all : {false, true}) {
             const std::string what = std::string(c.what) + (all ? ", all countries" : ", one country");
             if (all) game.UpdateCountryStatistics();
-            else valdoria.UpdateProvinceStatistics();
+            else for (CCountry* country : {&valdoria, &merrow}) country->UpdateProvinceStatistics();
             EXPECT_EQ(valdoria.GetBuildingProvinceCount(fort), c.forts) << what;
             EXPECT_EQ(valdoria.GetBuildingProvinceCount(workshop), c.workshops) << what;
             EXPECT_EQ(valdoria.GetBuildingProvinceCount(temple), c.temples) << what;
             EXPECT_EQ(valdoria.GetBuildingProvinceCount(CNullBuilding::GetInstance()), 0) << what;
             EXPECT_EQ(valdoria.GetNumFlaggedBuildings(), c.flagged) << what;
+            EXPECT_EQ(merrow.GetBuildingProvinceCount(fort), c.merrowsForts) << what;
+            EXPECT_EQ(merrow.GetBuildingProvinceCount(workshop), c.merrowsWorkshops) << what;
             EXPECT_FALSE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli()) << what;
         }
     }

@@ -770,21 +770,33 @@ void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfO
 }
 
 void CCountry::COwnedFacts::TakeNeighbours(const CTouchedProvinces& touched, const SStatisticsOfOthers& others) {
-    // By owner index: 1 + the country (of the list) its neighbours last met it for.
+    // By owner index: 1 + the country (of the list) its neighbours last met it for. The walk reads it,
+    // and the table of owners where the others took one, out of their vectors (taken again where the
+    // marks grow): the list of neighbours it adds to might otherwise lie over them.
     std::vector<uint32_t> metFor(static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0)), 0);
+    uint32_t* met = metFor.data();
+    size_t metCount = metFor.size();
     const COwnerTable owners(others.provinceOwners);
+    const CCountryTag* const ownerOf = others.provinceOwners.data();
+    const size_t ownerCount = others.provinceOwners.size();
     const size_t countries = m_listStarts.size() - 1;
     m_neighbourStarts.reserve(countries + 1);
     for (size_t country = 0; country < countries; ++country) {
         m_neighbourStarts.push_back(m_neighbours.size());
         const auto mark = static_cast<uint32_t>(country + 1);
         for (const int32_t id : touched.GetTouched(country)) {
-            const CCountryTag* owner = owners(id);
+            // owners(id) on the table in place (every touched id lies above 0).
+            const CCountryTag* owner =
+                ownerCount == 0 ? owners(id) : static_cast<size_t>(id) < ownerCount ? ownerOf + id : nullptr;
             if (!owner || !owner->IsValid() || owner->GetIndex() < 0) continue;
             const auto index = static_cast<size_t>(owner->GetIndex());
-            if (index >= metFor.size()) metFor.resize(index + 1, 0);
-            if (metFor[index] == mark) continue;
-            metFor[index] = mark;
+            if (index >= metCount) {
+                metFor.resize(index + 1, 0);
+                met = metFor.data();
+                metCount = metFor.size();
+            }
+            if (met[index] == mark) continue;
+            met[index] = mark;
             m_neighbours.push_back(*owner);
         }
     }

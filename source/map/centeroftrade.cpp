@@ -64,11 +64,14 @@ void CCoTMerchant::WriteContents(CWriter& writer) const {
 
 void CCoTMerchant::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEYWORD_LEVEL: reader.ReadInt(m_figures.level); return;
+    case KEYWORD_LEVEL:
+        MarkFigures();
+        reader.ReadInt(m_figures.level);
+        return;
     case KEYWORD_PRIORITY: reader.ReadInt(m_priority); return;
     case KEYWORD_VALUE: {
         int32_t raw = 0;
-        if (reader.ReadFixedPoint(raw)) m_figures.value = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) SetValue(CFixedPoint::FromRaw(raw));
         return;
     }
     case KEYWORD_ENROUTE: {
@@ -105,11 +108,13 @@ void CCenterOfTrade::CreateMerchants() {
     const auto count = static_cast<size_t>(std::max(countries.GetCount(), 0));
     m_figures.assign(count, SCoTFigures());
     m_mayHaveEnroute.assign(count, 0);
+    m_mayHoldFigures.assign(count, 0);
     m_merchants.reserve(count);
     for (size_t index = 0; index < count; ++index) {
         const CCountry* country = countries.GetCountry(static_cast<int32_t>(index));
         m_merchants.push_back(std::make_unique<CCoTMerchant>(country ? country->GetTag() : CCountryTag(),
-                                                             m_figures[index], &m_mayHaveEnroute[index]));
+                                                             m_figures[index], &m_mayHaveEnroute[index],
+                                                             &m_mayHoldFigures[index]));
     }
     m_stagnation = CFixedPoint();
     m_level = 0;
@@ -122,8 +127,9 @@ CCoTMerchant* CCenterOfTrade::GetMerchant(int32_t countryIndex) const {
 }
 
 void CCenterOfTrade::RecountLevel() {
+    // An unmarked record holds level 0.
     int64_t level = 0;
-    for (const SCoTFigures& figures : m_figures) level += figures.level;
+    ForEachMarked(m_mayHoldFigures, [this, &level](size_t index) { level += m_figures[index].level; });
     SetCountedLevel(level);
 }
 
@@ -133,8 +139,13 @@ void CCenterOfTrade::SetCountedLevel(int64_t sum) {
 
 bool CCenterOfTrade::HasMonopoly() const {
     const int32_t monopoly = GetMonopolyLevel();
-    return std::any_of(m_figures.begin(), m_figures.end(),
-                       [monopoly](const SCoTFigures& figures) { return figures.level >= monopoly; });
+    // An unmarked record holds level 0, a monopoly only where the monopoly level is 0 or less.
+    if (monopoly <= 0) return !m_figures.empty();
+    bool found = false;
+    ForEachMarked(m_mayHoldFigures, [this, monopoly, &found](size_t index) {
+        found = found || m_figures[index].level >= monopoly;
+    });
+    return found;
 }
 
 bool CCenterOfTrade::IsMonopolist(int32_t countryIndex) const {
@@ -148,7 +159,11 @@ void CCenterOfTrade::UpdateValue() {
 }
 
 void CCenterOfTrade::ResetMerchantValues() {
-    for (SCoTFigures& figures : m_figures) figures.value = CFixedPoint();
+    // An unmarked record's value is 0 already; one left with level 0 holds nothing more.
+    ForEachMarked(m_mayHoldFigures, [this](size_t index) {
+        m_figures[index].value = CFixedPoint();
+        if (m_figures[index].level == 0) m_mayHoldFigures[index] = 0;
+    });
 }
 
 void CCenterOfTrade::AddMember(CProvince& province) {
@@ -221,21 +236,22 @@ int32_t CCenterOfTrade::DistributeIncome() {
         const CCountry* refusingAsked = nullptr;
         bool refused = false;
     };
-    // A walk over the records does what ResetMerchantValues and RecountLevel do, in a loop of its
-    // own that the compiler makes a few steps a record; a search from holder to holder finds the
-    // few records that hold merchants. Their shares need the recounted level, so their terms follow.
+    // A walk over the marked records does what ResetMerchantValues and RecountLevel do (an unmarked
+    // record holds level 0 and value 0) and finds the few records that hold merchants, in index
+    // order. Their shares need the recounted level, so their terms follow.
     int64_t level = 0;
-    for (SCoTFigures& figures : m_figures) {
+    std::vector<SHolder> holders;
+    ForEachMarked(m_mayHoldFigures, [&](size_t index) {
+        SCoTFigures& figures = m_figures[index];
         figures.value = CFixedPoint();
         level += figures.level;
-    }
-    std::vector<SHolder> holders;
-    const auto holds = [](const SCoTFigures& figures) { return figures.level >= 1; };
-    for (auto at = std::find_if(m_figures.begin(), m_figures.end(), holds); at != m_figures.end();
-         at = std::find_if(at + 1, m_figures.end(), holds)) {
-        CCoTMerchant* merchant = m_merchants[static_cast<size_t>(at - m_figures.begin())].get();
-        holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
-    }
+        if (figures.level >= 1) {
+            CCoTMerchant* merchant = m_merchants[index].get();
+            holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
+        } else if (figures.level == 0) {
+            m_mayHoldFigures[index] = 0;
+        }
+    });
     SetCountedLevel(level);
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));
     // The members' goods values summed as they are shared, in member order: UpdateValue's sum.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,21 +59,29 @@ class CCoTMerchant final : public CPersistent {
 public:
     using CEnrouteList = CList<std::unique_ptr<CCoTEnroute>>;
 
-    // A record of a centre is given the centre's figures of the record, and the centre's mark of the
-    // record, which it sets whenever its list of merchants on the way may gain one (see
-    // CCenterOfTrade::m_mayHaveEnroute).
-    CCoTMerchant(const CCountryTag& tag, SCoTFigures& figures, uint8_t* enrouteMark = nullptr)
-        : m_tag(tag), m_figures(figures), m_enrouteMark(enrouteMark) {}
+    // A record of a centre is given the centre's figures of the record, and the centre's marks of the
+    // record: the one it sets whenever its list of merchants on the way may gain one (see
+    // CCenterOfTrade::m_mayHaveEnroute), and the one it sets whenever it writes its figures (see
+    // CCenterOfTrade::m_mayHoldFigures).
+    CCoTMerchant(const CCountryTag& tag, SCoTFigures& figures, uint8_t* enrouteMark = nullptr,
+                 uint8_t* figuresMark = nullptr)
+        : m_tag(tag), m_figures(figures), m_enrouteMark(enrouteMark), m_figuresMark(figuresMark) {}
     CCoTMerchant(const CCoTMerchant&) = delete;
     CCoTMerchant& operator=(const CCoTMerchant&) = delete;
 
     const CCountryTag& GetTag() const { return m_tag; }
     // The merchants the country holds in the centre.
     int32_t GetLevel() const { return m_figures.level; }
-    void SetLevel(int32_t level) { m_figures.level = level; }
+    void SetLevel(int32_t level) {
+        MarkFigures();
+        m_figures.level = level;
+    }
     // The yearly income of the last monthly sharing.
     CFixedPoint GetValue() const { return m_figures.value; }
-    void SetValue(CFixedPoint value) { m_figures.value = value; }
+    void SetValue(CFixedPoint value) {
+        MarkFigures();
+        m_figures.value = value;
+    }
     int32_t GetPriority() const { return m_priority; }
     void SetPriority(int32_t priority) { m_priority = priority; }
 
@@ -96,10 +105,14 @@ private:
     void MarkEnroute() {
         if (m_enrouteMark) *m_enrouteMark = 1;
     }
+    void MarkFigures() {
+        if (m_figuresMark) *m_figuresMark = 1;
+    }
 
     CCountryTag m_tag;
     SCoTFigures& m_figures;
     uint8_t* m_enrouteMark;
+    uint8_t* m_figuresMark;
     CEnrouteList m_enroute;
     int32_t m_priority = 0;
 };
@@ -230,6 +243,10 @@ private:
     static CFixedPoint GetIncomeOfTerms(const CProvince& province, CFixedPoint goods, SShareTerms& terms);
     // The shares of the places that the record's merchants hold (GetMerchantIncome).
     int32_t GetMerchantShares(const CCoTMerchant& merchant) const;
+    // Visits the index of every set mark, in index order. A mark is read as it stands when the walk
+    // reaches it, eight at a time where it can: a visit may clear its own mark or set one further on.
+    template <class Visit>
+    static void ForEachMarked(const std::vector<uint8_t>& marks, Visit visit);
     // An arrival: competition against a rival or placement in a free place.
     void Compete(CCoTMerchant& merchant, std::vector<CTextParameter>& parameters);
     void Place(CCoTMerchant& merchant, std::vector<CTextParameter>& parameters);
@@ -247,6 +264,13 @@ private:
     // pass it by without reading it. Made with the records, and never saved: a game read back marks
     // its records as it reads their lists.
     std::vector<uint8_t> m_mayHaveEnroute;
+    // One mark per record, by index: set when the record's figures may be other than level 0 and
+    // value 0, cleared by the walks that find them so (the month's sharing, ResetMerchantValues). The
+    // records set it themselves on every write of their figures (SetLevel, SetValue, reading), so a
+    // record left unmarked holds level 0 and value 0, and the walks that sum, clear or search the
+    // figures pass it by without reading them. Made with the records, and never saved: a game read
+    // back marks its records as it reads their figures.
+    std::vector<uint8_t> m_mayHoldFigures;
     std::vector<CProvince*> m_members;
     CFixedPoint m_stagnation;
     int32_t m_level = 0;
@@ -259,6 +283,22 @@ public:
     CNullCenter() : CCenterOfTrade(nullptr) {}
     bool IsValid() const override { return false; }
 };
+
+template <class Visit>
+void CCenterOfTrade::ForEachMarked(const std::vector<uint8_t>& marks, Visit visit) {
+    for (size_t index = 0; index < marks.size(); ++index) {
+        // A run of eight left unmarked is passed over whole.
+        if (index % 8 == 0 && index + 8 <= marks.size()) {
+            uint64_t group = 0;
+            std::memcpy(&group, &marks[index], sizeof(group));
+            if (group == 0) {
+                index += 7;
+                continue;
+            }
+        }
+        if (marks[index]) visit(index);
+    }
+}
 
 // The single null centre, made on first use and kept until exit.
 CCenterOfTrade& GetNullCenter();

@@ -1,7 +1,6 @@
 // The daily arrivals of merchants in a centre of trade: placement in a free place, competition against
 // a rival, their draws (caller 4), the monopolies they make or break and their messages.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,23 +53,12 @@ void CCenterOfTrade::DailyUpdate() {
     // The records in index order; most of them have nobody on the way, and only the marked ones can
     // (see m_mayHaveEnroute). A mark is cleared once its record is seen empty after its arrivals; one
     // that an arrival sets further on is reached in this walk, as the record's list would be.
-    for (size_t index = 0; index < m_merchants.size(); ++index) {
-        // Eight marks at once, read as they stand when the walk reaches them: a run left unmarked is
-        // passed over whole.
-        if (index % 8 == 0 && index + 8 <= m_mayHaveEnroute.size()) {
-            uint64_t marks = 0;
-            std::memcpy(&marks, &m_mayHaveEnroute[index], sizeof(marks));
-            if (marks == 0) {
-                index += 7;
-                continue;
-            }
-        }
-        if (!m_mayHaveEnroute[index]) continue;
+    ForEachMarked(m_mayHaveEnroute, [&](size_t index) {
         const auto& merchant = m_merchants[index];
         CCoTMerchant::CEnrouteList& enroute = merchant->GetEnroute();
         if (enroute.IsEmpty()) {
             m_mayHaveEnroute[index] = 0;
-            continue;
+            return;
         }
         for (auto* node = enroute.GetHead(); node;) {
             auto* next = node->next;
@@ -91,7 +79,7 @@ void CCenterOfTrade::DailyUpdate() {
             node = next;
         }
         if (enroute.IsEmpty()) m_mayHaveEnroute[index] = 0;
-    }
+    });
 }
 
 void CCenterOfTrade::Compete(CCoTMerchant& merchant, CTextParameterList& parameters) {

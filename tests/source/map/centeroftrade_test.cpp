@@ -2,6 +2,7 @@
 // tooltip and the selection.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "definitions/modifierdefinition.h"
@@ -62,6 +63,77 @@ TEST_F(CenterOfTrade, TheLevelOfAnIndexIsTheLevelOfItsRecord) {
     EXPECT_EQ(read.GetLevel(), 9);
     Merchant(read, 1).SetLevel(5);
     EXPECT_FALSE(read.HasMonopoly());
+}
+
+// The walks that sum, search or clear the records' figures read only the records marked as written:
+// however a record was written, read or cleared, they find what a walk over every record finds.
+TEST_F(CenterOfTrade, WalksOverTheWrittenRecordsFindWhatAWalkOverEveryRecordFinds) {
+    // Records well past the first runs of eight, which are passed over whole while unmarked.
+    for (int32_t extra = 0; extra < 21; ++extra) CCountryDatabase::GetInstance().AddCountry("X" + std::to_string(10 + extra));
+    CCenterOfTrade centre(&Province(3));
+    ASSERT_GE(centre.GetMerchantFigures().size(), 24u);
+    const auto expectWhole = [&centre](const std::string& what) {
+        int64_t level = 0;
+        bool monopoly = false;
+        for (const SCoTFigures& figures : centre.GetMerchantFigures()) {
+            level += figures.level;
+            monopoly = monopoly || figures.level >= CCenterOfTrade::GetMonopolyLevel();
+        }
+        centre.RecountLevel();
+        EXPECT_EQ(centre.GetLevel(), level) << what;
+        EXPECT_EQ(centre.HasMonopoly(), monopoly) << what;
+    };
+    const auto expectCleared = [&centre](const std::string& what) {
+        for (const SCoTFigures& figures : centre.GetMerchantFigures()) EXPECT_EQ(figures.value, Fixed(0)) << what;
+    };
+    // A step writes the record of the index (a level, a value, or both: INT32_MIN writes nothing), or
+    // reads the saved text into the centre, then shares the month or clears the values when asked.
+    constexpr int32_t None = INT32_MIN;
+    struct Step {
+        const char* what;
+        int32_t index;
+        int32_t level;
+        int32_t value;
+        const char* saved;
+        bool share;
+        bool reset;
+    };
+    for (const Step& step : std::initializer_list<Step>{
+             {"a level past the first runs", 17, 1, None, nullptr, false, false},
+             {"a value alone", 9, None, 1'500, nullptr, false, false},
+             {"a monopoly in the last run", 23, 2, 700, nullptr, false, false},
+             {"the month shares", 0, None, None, nullptr, true, false},
+             {"a value written again after the sharing cleared it", 9, None, 300, nullptr, false, false},
+             {"a level given back", 17, 0, None, nullptr, false, false},
+             {"a negative level", 20, -4, None, nullptr, false, false},
+             {"the values cleared", 0, None, None, nullptr, false, true},
+             {"a level after the clearing", 9, 2, None, nullptr, false, false},
+             {"a record read", 0, None, None, "AAA = { level = 1 value = 0.250 } BBB = { level = -1 }", false, false},
+             {"the month shares again", 0, None, None, nullptr, true, false},
+             {"the monopoly taken back", 23, 0, None, nullptr, true, false},
+         }) {
+        if (step.saved) {
+            ReadFromText(centre, step.saved);
+        } else if (step.level != None || step.value != None) {
+            CCoTMerchant& merchant = *centre.GetMerchant(step.index);
+            if (step.level != None) merchant.SetLevel(step.level);
+            if (step.value != None) merchant.SetValue(Fixed(step.value));
+        }
+        if (step.share) {
+            EXPECT_EQ(centre.DistributeIncome(), 0) << step.what;
+            expectCleared(step.what);
+        }
+        if (step.reset) {
+            centre.ResetMerchantValues();
+            expectCleared(step.what);
+        }
+        expectWhole(step.what);
+    }
+    EXPECT_EQ(Merchant(centre, 1).GetLevel(), 1);
+    // A monopoly of no merchants is held by every record, written or not.
+    SetEconomyDefine(2, 0);
+    expectWhole("a monopoly level of 0");
+    EXPECT_TRUE(centre.HasMonopoly());
 }
 
 TEST_F(CenterOfTrade, SavedFormLeavesEmptyRecordsOutAndReadsBackAlike) {

@@ -3,6 +3,7 @@
 #include "map/map.h"
 #include "persist/keywordids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -297,14 +298,17 @@ const std::vector<CFixedPoint>& CMap::GetDistancesFrom(int32_t id) const {
     if (id < 0 || static_cast<size_t>(id) >= m_distanceRows.size()) return none;
     std::vector<CFixedPoint>& row = m_distanceRows[static_cast<size_t>(id)];
     if (row.empty()) {
-        // GetDistance from the one template to each: it is found once for the row.
+        // GetDistance from the one template to each: it is found once for the row. The centroids are
+        // read side by side from m_centroids, which holds every template's made with the centres,
+        // rather than from the templates, which lie apart (a template beyond them is asked itself).
         row.resize(m_templates.size());
         const CProvinceTemplate* from = GetTemplate(id);
         if (!from) return row;
         const Point& centroid = from->GetCentroid();
+        const size_t known = std::min(m_centroids.size(), row.size());
         for (size_t other = 0; other < row.size(); ++other) {
             if (const CProvinceTemplate* to = m_templates[other])
-                row[other] = CentroidDistance(centroid, to->GetCentroid(), m_width);
+                row[other] = CentroidDistance(centroid, other < known ? m_centroids[other] : to->GetCentroid(), m_width);
         }
     }
     return row;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -286,6 +287,24 @@ TEST_F(TradeManagement, APassKeepingChoicesEqualsAPassScoringEveryProvince) {
         const auto kept = attachment();
         trade.ForgetKept();
         trade.AttachAllProvinces();
+        EXPECT_EQ(kept, attachment());
+        // The pass brings the member lists up to date at its end (MoveMembers): every province is a
+        // member of the centre it points to, once, and of no other; attaching each province alone, in
+        // id order, leaves the lists as they are.
+        std::map<int32_t, int32_t> entries;
+        for (const auto& centre : trade.GetCentersOfTrade()) {
+            for (const CProvince* member : centre->GetMembers()) {
+                EXPECT_EQ(member->GetCenterOfTrade(), centre.get()) << member->GetId();
+                ++entries[member->GetId()];
+            }
+        }
+        for (int32_t id = 1; id < GetCurrentGameState().GetProvinceCount(); ++id) {
+            const CProvince* province = GetCurrentGameState().GetProvince(id);
+            if (province && province->GetCenterOfTrade() && province->GetCenterOfTrade()->IsValid())
+                EXPECT_EQ(entries[id], 1) << id;
+        }
+        for (int32_t id = 1; id < GetCurrentGameState().GetProvinceCount(); ++id)
+            if (CProvince* province = GetCurrentGameState().GetProvince(id)) trade.AttachProvince(*province);
         EXPECT_EQ(kept, attachment());
         EXPECT_EQ(CentreOf(2), step.centreOf2);
         EXPECT_EQ(CentreOf(4), step.centreOf4);

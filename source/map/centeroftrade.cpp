@@ -139,8 +139,11 @@ void CCenterOfTrade::SetCountedLevel(int64_t sum) {
 
 bool CCenterOfTrade::HasMonopoly() const {
     const int32_t monopoly = GetMonopolyLevel();
-    // An unmarked record holds level 0, a monopoly only where the monopoly level is 0 or less.
-    if (monopoly <= 0) return !m_figures.empty();
+    // An unmarked record holds level 0, below a monopoly level of 1 or more: at a level of 0 or
+    // less every record is asked.
+    if (monopoly <= 0)
+        return std::any_of(m_figures.begin(), m_figures.end(),
+                           [monopoly](const SCoTFigures& figures) { return figures.level >= monopoly; });
     bool found = false;
     ForEachMarked(m_mayHoldFigures, [this, monopoly, &found](size_t index) {
         found = found || m_figures[index].level >= monopoly;

@@ -130,10 +130,14 @@ TEST_F(CenterOfTrade, WalksOverTheWrittenRecordsFindWhatAWalkOverEveryRecordFind
         expectWhole(step.what);
     }
     EXPECT_EQ(Merchant(centre, 1).GetLevel(), 1);
-    // A monopoly of no merchants is held by every record, written or not.
+    // A monopoly of no merchants is held by every record, written or not; by none when every record
+    // holds fewer.
     SetEconomyDefine(2, 0);
     expectWhole("a monopoly level of 0");
     EXPECT_TRUE(centre.HasMonopoly());
+    for (const auto& merchant : centre.GetMerchants()) merchant->SetLevel(-1);
+    expectWhole("every record below a monopoly level of 0");
+    EXPECT_FALSE(centre.HasMonopoly());
 }
 
 TEST_F(CenterOfTrade, SavedFormLeavesEmptyRecordsOutAndReadsBackAlike) {

@@ -296,10 +296,10 @@ void CCurrentGameState::MonthlyPass() {
         // The database's own entry of the good (the province holds it read-only).
         const int32_t good = province->GetTradeGoods().GetIndex();
         if (good >= 0 && good < goods.GetCount()) goods.GetTradeGoods(good).AddSupply(province->GetCitySizeFactor());
-        // The slots that hold a valid building, counted by slot (a slot holding the one null building,
-        // never valid, is passed over unread).
-        province->ForEachHeldBuilding([&held](size_t slot, const CBuilding& building) {
-            if (!building.IsValid()) return true;
+        // The slots that hold a valid building, counted by slot from their marks alone: a marked slot
+        // holds a building other than the null one, the one building that is not valid, so neither
+        // the slots nor the buildings are read.
+        province->ForEachHeldSlot([&held](size_t slot) {
             if (slot >= held.size()) held.resize(slot + 1, 0);
             ++held[slot];
             return true;

@@ -229,6 +229,12 @@ TEST_F(ProvinceYields, TheMonthCountsEachBuildingOverTheProvincesThatHoldIt) {
     Province(3).RemoveBuilding(Building("fort"), false);
     GetCurrentGameState().MonthlyPass();
     EXPECT_EQ(Building("fort").GetWorldCount(), 1);
+    // A province read from its text and one reset count as their slots then hold.
+    definitions_test::ReadFromText(Province(2), "weavery=yes\nfort=yes\nfort=no\n");
+    Province(1).Reset();
+    GetCurrentGameState().MonthlyPass();
+    for (const Case& c : std::initializer_list<Case>{{"nobuilding", 0}, {"fort", 0}, {"weavery", 2}})
+        EXPECT_EQ(Building(c.building).GetWorldCount(), c.count) << c.building;
 }
 
 TEST_F(ProvinceYields, GarrisonFollowsTheFort) {

@@ -123,8 +123,9 @@ int64_t CGregorianDate::GetDays() const { return GetMicroseconds() / Microsecond
 
 int64_t CGregorianDate::GetTimeOfDay() const { return std::llabs(GetMicroseconds() % MicrosecondsPerDay); }
 
+// The whole days over the days of a year, both cut toward 0, in one division by a year's microseconds.
 int32_t CGregorianDate::GetYear() const {
-    return static_cast<int32_t>(static_cast<double>(GetDays()) / DaysPerYear);
+    return static_cast<int32_t>(GetMicroseconds() / (MicrosecondsPerDay * DaysPerYear));
 }
 
 int32_t CGregorianDate::GetDayOfYear() const {

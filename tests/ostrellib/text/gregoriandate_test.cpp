@@ -103,6 +103,21 @@ TEST(GregorianDate, CrossesYearBoundariesByDays) {
     EXPECT_EQ(MakeDate(1444, 10, 10).GetMonthIndex(), 1444 * 12 + 10);
 }
 
+// A year holds its 365 days to their last microsecond on both sides of the epoch, and the counts at
+// the ends of the stored range give the years beyond the calendar's range that they lie in.
+TEST(GregorianDate, TellsTheYearOfEachMicrosecond) {
+    constexpr int64_t Year = 365 * Day;
+    struct Case { int64_t microseconds; int32_t year; };
+    for (auto c : std::initializer_list<Case>{
+             {0, 0}, {Year - 1, 0}, {Year, 1}, {1453 * Year - 1, 1452}, {1453 * Year, 1453},
+             {1453 * Year + 364 * Day + Day - 1, 1453}, {-1, 0}, {-Year + 1, 0}, {-Year, -1}, {-Year - 1, -1},
+             {INT64_MAX, 292'471}, {INT64_MIN, -292'471}, {-0x3FFFFFFFFFFFFFFF, -146'235}}) {
+        CGregorianDate date;
+        date.SetMicroseconds(c.microseconds);
+        EXPECT_EQ(date.GetYear(), c.year) << c.microseconds;
+    }
+}
+
 TEST(GregorianDate, CountsWeekdaysFromMondayTheSecondOfJanuaryOfYearZero) {
     struct Case { int32_t year, month, day, weekday; };
     for (auto c : std::initializer_list<Case>{

@@ -1610,6 +1610,9 @@ private:
     // Adds the active triggered modifiers to the combined modifier (countryrules.cpp).
     void AddTriggeredModifiers();
     std::vector<const CTriggeredModifier*> m_extraModifiers;
+    // The stamp of the triggered modifiers' database when every entry of m_extraModifiers was last
+    // found listed in it (0 for none): while the database keeps it, the rebuilds add them unchecked.
+    uint64_t m_extraModifiersListedAt = 0;
     // The pending diplomatic actions, owned.
     std::vector<std::unique_ptr<CDiplomaticAction>> m_diplomaticActions;
     std::vector<SDiplomaticOffer> m_diplomaticOffers;

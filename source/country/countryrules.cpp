@@ -109,14 +109,15 @@ bool IsListed(const CTriggeredModifier* modifier) {
 }  // namespace
 
 void CCountry::UpdateTriggeredModifiers() {
+    const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
     // Modifiers of a database read since are forgotten without a word.
-    std::erase_if(m_extraModifiers, [](const CTriggeredModifier* modifier) { return !IsListed(modifier); });
+    if (m_extraModifiersListedAt != database.GetGeneration())
+        std::erase_if(m_extraModifiers, [](const CTriggeredModifier* modifier) { return !IsListed(modifier); });
     const bool local = IsLocalPlayer();
     // The scope the local player's messages describe the triggers in, made for the first of them.
     std::optional<CEventScope> described;
     const auto scope = [&]() -> CEventScope& { return described ? *described : described.emplace(m_tag); };
     const CEventScope fresh(m_tag);
-    const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
     // Every listed modifier's trigger is weighed once: the triggers read nothing this step changes (the
     // country's list of them included), so the ones found active are the ones that stay.
     // The list of those found active is the thread's, kept for its room: every country fills it each
@@ -147,11 +148,14 @@ void CCountry::UpdateTriggeredModifiers() {
         return true;
     });
     kept = std::move(active);
+    // Every one left is an entry of the database as it stands.
+    m_extraModifiersListedAt = database.GetGeneration();
 }
 
 void CCountry::AddTriggeredModifiers() {
+    const bool listed = m_extraModifiersListedAt == CTriggeredModifierDatabase::GetInstance().GetGeneration();
     for (const CTriggeredModifier* modifier : m_extraModifiers)
-        if (IsListed(modifier)) m_modifierRebuild.Add(*modifier);
+        if (listed || IsListed(modifier)) m_modifierRebuild.Add(*modifier);
 }
 
 CFixedPoint CCountry::GetCultureCoreShare(const CCulture& culture) const {

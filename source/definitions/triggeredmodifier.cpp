@@ -30,7 +30,11 @@ bool CTriggeredModifier::IsActiveIn(const CEventScope& fresh) const {
 namespace {
 // The one database: set by GetInstance on first use, emptied by Release.
 std::unique_ptr<CTriggeredModifierDatabase> g_triggeredModifierDatabase;
+// The last stamp given to a database's entries.
+uint64_t g_lastGeneration = 0;
 }  // namespace
+
+CTriggeredModifierDatabase::CTriggeredModifierDatabase() : m_generation(++g_lastGeneration) {}
 
 CTriggeredModifierDatabase& CTriggeredModifierDatabase::GetInstance() {
     if (!g_triggeredModifierDatabase) g_triggeredModifierDatabase.reset(new CTriggeredModifierDatabase);
@@ -42,6 +46,7 @@ void CTriggeredModifierDatabase::Release() {
 }
 
 void CTriggeredModifierDatabase::Read(CReader& reader) {
+    m_generation = ++g_lastGeneration;
     m_table.Clear();
     ReadDefinitionEntries(reader, [this](std::string name) -> CPersistent& {
         return m_table.Add(std::make_unique<CTriggeredModifier>(std::move(name)));

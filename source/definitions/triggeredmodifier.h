@@ -45,9 +45,13 @@ public:
     CTriggeredModifier* FindModifier(std::string_view name) const { return m_table.Find(name); }
     CTriggeredModifier& GetModifier(int32_t index) const { return m_table.Get(index); }
     int32_t GetCount() const { return m_table.GetCount(); }
+    // A stamp of the entries: it moves with every Read, and no two databases share one (none is 0), so
+    // an entry found listed at the stamp the database has now is listed still.
+    uint64_t GetGeneration() const { return m_generation; }
 
 private:
-    CTriggeredModifierDatabase() = default;
+    CTriggeredModifierDatabase();
 
     CDefinitionTable<CTriggeredModifier> m_table;
+    uint64_t m_generation;
 };

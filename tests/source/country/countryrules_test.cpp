@@ -93,6 +93,26 @@ TEST_F(CountryRules, TheTriggeredModifiersInEffectAreSavedAndReadBackByName) {
     EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), 2000);
 }
 
+// A database read anew takes the entries of the one before away: a rebuild before the next update
+// adds none of those the country still lists, and the update forgets them. The new entries hold no
+// values, so an entry made where a gone one lay adds nothing either.
+TEST_F(CountryRules, TheModifiersOfADatabaseReadSinceAreNeitherAddedNorKept) {
+    ReadTriggeredModifiers("charter = { trigger = { tag = AAA } colonists = 2.000 }\n");
+    CCountry& country = Country(1);
+    country.RecalculateModifier();
+    const int32_t base = country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw();
+    country.UpdateTriggeredModifiers();
+    country.RecalculateModifier();
+    EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), base + 2000);
+    ReadTriggeredModifiers("other = { trigger = { tag = BBB } }\n");
+    country.RecalculateModifier();
+    EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), base);
+    country.UpdateTriggeredModifiers();
+    EXPECT_TRUE(country.GetTriggeredModifiers().empty());
+    country.RecalculateModifier();
+    EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), base);
+}
+
 // A list read from a save is weighed like any other: the modifiers whose triggers still hold keep
 // their places, those that no longer hold leave with a word, and the newly holding ones come last.
 TEST_F(CountryRules, AnUpdateKeepsTheHoldingModifiersOfAReadListInTheirOrder) {

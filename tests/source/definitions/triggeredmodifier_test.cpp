@@ -1,7 +1,10 @@
 // Triggered modifiers, and timed modifiers with their expiry and saved form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -103,6 +106,24 @@ TEST_F(ModifierDatabases, TriggerBlocksNestedTooDeeplyAreMalformed) {
     database.Read(*ReaderOver("triggered_modifiers.txt", text));
     // The reading goes on after the deep block.
     EXPECT_NE(database.FindModifier("next"), nullptr);
+}
+
+// The stamp that tells a holder its entries are listed still: never 0, moved by every read (an empty
+// one included), and a database made after a release has one no database had before.
+TEST_F(ModifierDatabases, TheTriggeredModifiersStampMovesWithEveryReadAndDatabase) {
+    std::vector<uint64_t> seen{0};
+    const auto note = [&seen](const char* when) {
+        const uint64_t stamp = CTriggeredModifierDatabase::GetInstance().GetGeneration();
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), stamp), seen.end()) << when;
+        seen.push_back(stamp);
+    };
+    note("made");
+    for (const char* text : {"charter = { trigger = { tag = AAA } colonists = 1.000 }\n", "", "x = { }\n"}) {
+        CTriggeredModifierDatabase::GetInstance().Read(*ReaderOver("triggered_modifiers.txt", text));
+        note(text);
+    }
+    CTriggeredModifierDatabase::Release();
+    note("made after a release");
 }
 
 TEST_F(ModifierDatabases, ATimedModifierAppliesThroughItsDateAndGoesAtTheNextRebuild) {

@@ -645,10 +645,29 @@ private:
     // The sources the last rebuild named (never saved): a rebuild that names the same ones leaves the
     // total as it is, or rescales the scaled ones whose factor moved.
     CModifierRebuild m_modifierRebuild;
+    // The rest of what the month's rebuild reads follows it, up to the scaled slots' fills: the timed
+    // modifiers, the history (the nationalism's owner changes) and the map's entry of the facts.
+    CTimedModifierList m_timedModifiers;
+    std::unique_ptr<CProvinceHistory> m_history;
+    // The rebuild's working copies of static modifiers, each scaled by a value of the province.
+    enum EScaledModifier : int32_t {
+        SCALED_REVOLT_RISK,
+        SCALED_PROVINCIAL_TAX_INCOME,
+        SCALED_MANPOWER,
+        SCALED_CITY_SIZE,
+        SCALED_NATIVE_AGGRESSIVENESS,
+        SCALED_TOLERANCE,
+        SCALED_NATIONALISM,
+        SCALED_COUNT,
+    };
+    // The map's entry of the facts GetEntryFacts gives, written by every change of owner, controller
+    // or empire membership (and by Reset); none for a province outside a map.
+    SProvinceEntryFacts* m_keptEntryFacts = nullptr;
+    // The fills lie first: the month reads them, and the slots only where a fill differs.
+    CScaledSources<SCALED_COUNT> m_scaledModifiers;
+    // What the month reads of no province comes last.
     CFlags m_flags;
     CZAMIdler* m_listener = nullptr;
-    std::unique_ptr<CProvinceHistory> m_history;
-    CTimedModifierList m_timedModifiers;
     CUnitList m_units;
     CUnitList m_unitDisplayOrder;
     CAIAgent* m_aiHolder = nullptr;
@@ -666,21 +685,6 @@ private:
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
     bool m_fogOfWar = false;
-    // The rebuild's working copies of static modifiers, each scaled by a value of the province.
-    enum EScaledModifier : int32_t {
-        SCALED_REVOLT_RISK,
-        SCALED_PROVINCIAL_TAX_INCOME,
-        SCALED_MANPOWER,
-        SCALED_CITY_SIZE,
-        SCALED_NATIVE_AGGRESSIVENESS,
-        SCALED_TOLERANCE,
-        SCALED_NATIONALISM,
-        SCALED_COUNT,
-    };
-    CScaledSources<SCALED_COUNT> m_scaledModifiers;
-    // The map's entry of the facts GetEntryFacts gives, written by every change of owner, controller
-    // or empire membership (and by Reset); none for a province outside a map.
-    SProvinceEntryFacts* m_keptEntryFacts = nullptr;
     void StoreEntryFacts() {
         if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
     }

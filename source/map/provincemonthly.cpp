@@ -44,11 +44,10 @@ void CProvince::MonthlyUpdate() {
 }
 
 void CProvince::PrefetchMonth() const {
-    // The lines up to the scaled slots, whole, and the slots' fills (read to see whether each holds
-    // what it held); the last line.
-    PrefetchRange(this, &m_scaledModifiers);
-    PrefetchSpan(m_scaledModifiers.GetFills().data(), sizeof(m_scaledModifiers.GetFills()));
-    __builtin_prefetch(&m_keptEntryFacts);
+    // The lines up to the end of the scaled slots' fills, whole: the month's facts, the combined
+    // modifier, its rebuild, the timed modifiers and the fills (read to see whether each slot holds
+    // what it held) lie side by side.
+    PrefetchRange(this, &m_scaledModifiers.GetFills() + 1);
 }
 
 void CProvince::PrefetchOwnerWalk() const {

@@ -478,8 +478,9 @@ public:
     // out and natives joining a city; the blockaders' income; the base revolt risk fading by 0.083.
     void MonthlyUpdate();
     // Asks the cache for what the monthly step and the month's other walks read of the province:
-    // its own lines, then (Heap, once those have come) the arrays it points to. A hint alone: it
-    // changes nothing.
+    // its own lines, then (Heap, once those have come) what they point to: the values of the
+    // combined modifier, the kept sources, the building slots, the template's facts and, where the
+    // owner holds no core, the history's head. A hint alone: it changes nothing.
     void PrefetchMonth() const;
     void PrefetchMonthHeap() const;
     // What a country's walks over its provinces read most: the owner, the sizes, the goods, the

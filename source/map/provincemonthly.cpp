@@ -8,6 +8,7 @@
 #include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
+#include "history/provincehistory.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "base/prefetch.h"
@@ -86,6 +87,10 @@ void CProvince::PrefetchStatisticsHeap() const {
 
 void CProvince::PrefetchMonthHeap() const {
     m_modifier.PrefetchValues();
+    // The template's facts that the winter and the geography read.
+    m_template.PrefetchMonthFacts();
+    // The history's head, which the nationalism of a province whose owner holds no core of it reads.
+    if (m_owner.IsValid() && !m_ownerCore) PrefetchSpan(m_history.get(), sizeof(CProvinceHistory));
     m_modifierRebuild.PrefetchKept();
     PrefetchBuildingSlots();
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/prefetch.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/mappoint.h"
 #include "persist/persistent.h"
@@ -109,6 +110,9 @@ public:
     int32_t GetNeighbour(int32_t index) const;
     const SAdjacency& GetAdjacency(int32_t index) const { return m_adjacencies[static_cast<size_t>(index)]; }
     const std::vector<SAdjacency>& GetAdjacencies() const { return m_adjacencies; }
+    // Asks the cache for the lines of what a province's month reads of its template: the adjacencies'
+    // bounds, the coast and sea of the display, the winter and the tropics (a hint alone).
+    void PrefetchMonthFacts() const { PrefetchRange(&m_adjacencies, &m_tropical + 1); }
     // The index of the first entry with that neighbour; -1 when none.
     int32_t IndexOfNeighbour(int32_t provinceId) const;
     bool IsNeighbour(int32_t provinceId) const { return IndexOfNeighbour(provinceId) >= 0; }

@@ -647,7 +647,7 @@ private:
     // total as it is, or rescales the scaled ones whose factor moved.
     CModifierRebuild m_modifierRebuild;
     // The rest of what the month's rebuild reads follows it, up to the scaled slots' fills: the timed
-    // modifiers, the history (the nationalism's owner changes) and the map's entry of the facts.
+    // modifiers and the history (the nationalism's owner changes).
     CTimedModifierList m_timedModifiers;
     std::unique_ptr<CProvinceHistory> m_history;
     // The rebuild's working copies of static modifiers, each scaled by a value of the province.
@@ -662,8 +662,11 @@ private:
         SCALED_COUNT,
     };
     // The map's entry of the facts GetEntryFacts gives, written by every change of owner, controller
-    // or empire membership (and by Reset); none for a province outside a map.
+    // or empire membership (and by Reset), the month's among them; none for a province outside a map.
     SProvinceEntryFacts* m_keptEntryFacts = nullptr;
+    void StoreEntryFacts() {
+        if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
+    }
     // The fills lie first: the month reads them, and the slots only where a fill differs.
     CScaledSources<SCALED_COUNT> m_scaledModifiers;
     // What the month reads of no province comes last.
@@ -686,9 +689,6 @@ private:
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
     bool m_fogOfWar = false;
-    void StoreEntryFacts() {
-        if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
-    }
     void KeepOwnerCore() { m_ownerCore = std::find(m_cores.begin(), m_cores.end(), m_owner) != m_cores.end(); }
     // The combined modifier's value of the yield's type, from the copy while it is current.
     CFixedPoint GetYieldValue(EYieldValue which) const {

@@ -16,15 +16,19 @@ struct SLargePageHeap {
     const char* refusal = nullptr;
 };
 
-// Once, from the main thread, before the bulk of the process's allocations: keeps blocks of up to
-// `largestHeapBlock` bytes on the heap instead of mappings of their own (0 leaves the allocator's own
-// threshold), grows the heap by `reserve`
+// Once, from the main thread, before the bulk of the process's allocations: grows the heap by `reserve`
 // bytes of address space at once (memory is committed only as it is touched) and asks the system to
-// back that step with large pages. Later growth is as before. A later call gives the first call's
-// answer. Nothing is changed when the environment names OSTREL_SMALL_PAGES (not "0"), when the build
-// replaces the allocator (the sanitizers' builds), when the system offers no large pages on request
-// ("[never]" in /sys/kernel/mm/transparent_hugepage/enabled) or when the heap cannot grow.
-SLargePageHeap UseLargePagesForHeap(size_t reserve, size_t largestHeapBlock);
+// back that step with large pages. The free top of the heap is then given back to the system only past
+// twice the reserve, so that the step stays where its pages were asked for; later growth is as before.
+// The reserve lies between 2 MB and 1 GB.
+// A later call gives the first call's answer. Refused, with nothing arranged, when the environment
+// names OSTREL_SMALL_PAGES (not "0") or tunes glibc's allocator itself, when the build replaces the
+// allocator (the sanitizers' builds), when the system or this process has no large pages on request
+// ("[never]" in /sys/kernel/mm/transparent_hugepage/enabled, or switched off for the process), when
+// the system commits memory strictly or the process's address space is limited (the reserve would be
+// charged whole), or when the heap cannot grow in one piece; a refusal after the heap was asked to grow
+// leaves glibc's growth padded as by default and its mapping threshold fixed where it was.
+SLargePageHeap UseLargePagesForHeap(size_t reserve);
 
 // The arrangement as a log line tells it: "Heap on large pages: 1024 MB reserved" or "Heap on small
 // pages: " and why.

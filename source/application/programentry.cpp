@@ -216,8 +216,8 @@ int RunProgramSteps(int argc, char** argv, std::unique_ptr<CSystemInterface> pla
     // Installing the platform object starts the global clock: the program's start time.
     SetSystemInterface(std::move(platform));
     CreateLogOutputs();
-    LOG(LOG_MEMORY) << DescribeLargePageHeap(heap) << std::endl;
     LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
+    LOG(LOG_MEMORY) << DescribeLargePageHeap(heap) << std::endl;
     // A frame limit that cannot be read would leave a scripted run going for ever: it is refused as
     // the headless words are.
     if (!options.framesError.empty()) {
@@ -336,12 +336,12 @@ std::string GetModArgument(const std::string& commandLine) {
     return commandLine.substr(first, last - first + 1);
 }
 
-SLargePageHeap ArrangeGameHeap() { return UseLargePagesForHeap(size_t{1} << 30, size_t{32} << 20); }
+SLargePageHeap ArrangeGameHeap() { return UseLargePagesForHeap(size_t{1} << 30); }
 
 int RunProgram(int argc, char** argv) {
-    // Before the bulk of the allocations, so that the world's objects lie on the large pages.
-    const SLargePageHeap heap = ArrangeGameHeap();
     try {
+        // Before the bulk of the allocations, so that the world's objects lie on the large pages.
+        const SLargePageHeap heap = ArrangeGameHeap();
         std::unique_ptr<CSystemInterface> platform = std::make_unique<CPosixSystemInterface>();
         PlayIntroMovies(*platform);
         return RunProgramSteps(argc, argv, std::move(platform), heap);

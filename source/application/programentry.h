@@ -20,9 +20,9 @@ struct SLargePageHeap;
 int RunProgram(int argc, char** argv);
 
 // The game's heap laid out for large pages at the start of the process (see platform/largepages.h):
-// a reserve of 1 GB of address space, which a game of the largest worlds fills, and blocks of up to
-// 32 MB kept on the heap. RunProgram calls it first; the benchmarks call it to time the game's passes
-// as the game runs them. "OSTREL_SMALL_PAGES=1" in the environment keeps small pages.
+// a reserve of 1 GB of address space, which a game of the largest worlds fills. RunProgram calls it
+// first; the benchmarks call it to time the game's passes as the game runs them.
+// "OSTREL_SMALL_PAGES=1" in the environment keeps small pages.
 SLargePageHeap ArrangeGameHeap();
 
 // The text of a failure that ends the run, labelled by its kind: "File exception: ", "Sound

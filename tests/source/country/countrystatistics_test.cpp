@@ -1258,3 +1258,82 @@ TEST_F(CountryStatistics, LeadersAreCountedByTypeWhenTheStatisticsAreRebuilt) {
     EXPECT_EQ(country.GetNumLeadersOfType(CLeader::General), 1);
     for (const auto& leader : leaders) country.RemoveLeader(*leader);
 }
+
+// The pass over all finds each country's neighbours as the country's own pass does, through lists
+// a careless save or a direct change may leave: a list rewritten in place to the same size, the same
+// ids in another order, ids that name no province, a province kept in the list of a country that does
+// not own it, an owner outside the lists, the reserved tag as an owner, a change of tags and
+// adjacencies to ids outside the map.
+TEST_F(CountryStatistics, ThePassOverAllMatchesEachOwnPassThroughCarelessListsAndOwners) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    CCountry& oreland = Make("ORE");
+    Make("ZED");
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const auto own = [&](int32_t id, const char* code, bool skipLists) {
+        game.GetProvince(id)->SetOwner(*code ? database.FindTag(code) : CCountryTag(), date, false, skipLists);
+    };
+    const auto snapshot = [&database] {
+        std::vector<std::vector<std::string>> codes;
+        for (int32_t index = 0; index < database.GetCount(); ++index) {
+            codes.emplace_back();
+            if (const CCountry* country = database.GetCountry(index))
+                for (const CCountryTag& tag : country->GetNeighbours())
+                    codes.back().push_back(tag.GetCode() + "/" + std::to_string(tag.GetIndex()));
+        }
+        return codes;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first owners",
+         [&] {
+             own(1, "VAL", false);
+             own(2, "VAL", false);
+             own(3, "MER", false);
+             own(4, "ORE", false);
+         }},
+        {"nothing changed", [] {}},
+        {"a list rewritten in place to the same size",
+         [&] {
+             valdoria.RemoveOwnedProvince(2);
+             valdoria.AddOwnedProvince(4);
+         }},
+        {"the same ids in another order",
+         [&] {
+             valdoria.RemoveOwnedProvince(1);
+             valdoria.AddOwnedProvince(1);
+         }},
+        {"ids that name no province",
+         [&] {
+             merrow.AddOwnedProvince(-3);
+             merrow.AddOwnedProvince(0);
+             merrow.AddOwnedProvince(99'999);
+         }},
+        {"an owner outside the lists", [&] { own(2, "ZED", true); }},
+        {"the reserved tag as an owner", [&] { own(3, "XXX", false); }},
+        {"a province in two lists", [&] { oreland.AddOwnedProvince(1); }},
+        {"a change of tags", [&] { game.ChangeTag(valdoria.GetTag(), merrow.GetTag()); }},
+        {"adjacencies to ids outside the map",
+         [&] {
+             game.GetProvince(1)->GetTemplate().AddAdjacency({ADJACENCY_BORDER, -2, 0});
+             game.GetProvince(1)->GetTemplate().AddAdjacency({ADJACENCY_BORDER, 99'999, 0});
+             game.GetProvince(4)->GetTemplate().AddAdjacency({ADJACENCY_BORDER, 2, 0});
+         }},
+        {"an owner given up", [&] { own(4, "", false); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        game.UpdateCountryStatistics();
+        const std::vector<std::vector<std::string>> ofThePass = snapshot();
+        for (int32_t index = 0; index < database.GetCount(); ++index)
+            if (CCountry* country = database.GetCountry(index)) country->UpdateProvinceStatistics();
+        EXPECT_EQ(snapshot(), ofThePass) << step.what;
+    }
+}

@@ -220,6 +220,121 @@ TEST_F(UnitUpkeep, ArmiesTakeWhatTheirRegimentsLackAndNothingWhenFull) {
     EXPECT_EQ(Manpower(Country(1)).GetRaw(), 750);
 }
 
+// Whatever happens to a unit's sub-units after its sums were asked for (a strength, a morale or the
+// mercenary flag set, read from a save or taken by combat; a regiment handed to another army, read
+// into it, disbanded or dead and removed), the unit answers and acts as a unit raised anew with the
+// sub-units it ends with: the same sums, the same reinforcement and the same morale recovery.
+TEST_F(UnitUpkeep, AUnitChangedAfterItsSumsWereAskedActsAsOneRaisedAnew) {
+    SetUpkeepDefines(200, 100);
+    Own(2, 1);
+    Country(1).SetMaintenance(CFixedPoint(1), CFixedPoint(1));
+    Country(1).SetManpower(CFixedPoint(5));
+    // Sub-units at the maxima their rules reach from 0 (a regular regiment's, a mercenary's).
+    CFixedPoint land, hired;
+    {
+        CArmy& probe = Raise<CArmy>(1, 2, {1000});
+        CSubUnit& mercenary = AddSubUnit(probe, 1000, true);
+        for (const auto& subUnit : probe.GetSubUnits()) subUnit->SetMorale(CFixedPoint());
+        for (int32_t step = 0; step < 10; ++step) probe.RecoverMorale();
+        land = probe.GetSubUnits().front()->GetMorale();
+        hired = mercenary.GetMorale();
+        GetCurrentGameState().DeleteUnit(probe);
+    }
+    ASSERT_GT(land.GetRaw(), 0);
+    struct SStep {
+        const char* name;
+        std::function<void(CArmy& army, CArmy& other)> change;
+    };
+    const auto at = [](CArmy& army, size_t n) -> CSubUnit& { return *army.GetSubUnits()[n]; };
+    const std::vector<SStep> steps{
+        {"nothing", [](CArmy&, CArmy&) {}},
+        {"a strength set", [&](CArmy& army, CArmy&) { at(army, 0).SetStrength(CFixedPoint::FromRaw(400)); }},
+        {"a morale set", [&](CArmy& army, CArmy&) { at(army, 1).SetMorale(CFixedPoint::FromRaw(land.GetRaw() / 3)); }},
+        {"a regiment hired", [&](CArmy& army, CArmy&) { at(army, 1).SetMercenary(true); }},
+        {"a mercenary made regular", [&](CArmy& army, CArmy&) { at(army, 2).SetMercenary(false); }},
+        {"a strength read", [&](CArmy& army, CArmy&) { definitions_test::ReadFromText(at(army, 0), "strength = 0.25"); }},
+        {"a morale read", [&](CArmy& army, CArmy&) { definitions_test::ReadFromText(at(army, 0), "morale = 0.5"); }},
+        {"a strength above full read", [&](CArmy& army, CArmy&) { definitions_test::ReadFromText(at(army, 0), "strength = 2.5"); }},
+        {"a negative strength read", [&](CArmy& army, CArmy&) { definitions_test::ReadFromText(at(army, 1), "strength = -0.5"); }},
+        {"a negative morale read", [&](CArmy& army, CArmy&) { definitions_test::ReadFromText(at(army, 1), "morale = -0.5"); }},
+        {"a flag read", [&](CArmy& army, CArmy&) { definitions_test::ReadFromText(at(army, 0), "mercenary = yes"); }},
+        {"a regiment read into it",
+         [](CArmy& army, CArmy&) { definitions_test::ReadFromText(army, "regiment = { strength = 0.3 morale = 0.2 }"); }},
+        {"combat losses taken",
+         [&](CArmy& army, CArmy&) {
+             at(army, 0).AddPendingLosses(CFixedPoint::FromRaw(300), CFixedPoint::FromRaw(200));
+             army.ApplyPendingLosses();
+         }},
+        {"a regiment handed over",
+         [&](CArmy& army, CArmy& other) { other.AddSubUnit(army.RemoveSubUnit(at(army, 0))); }},
+        {"a regiment taken in",
+         [&](CArmy& army, CArmy& other) { army.AddSubUnit(other.RemoveSubUnit(at(other, 0))); }},
+        {"the mercenaries disbanded", [](CArmy& army, CArmy&) { army.RemoveMercenaries(); }},
+        {"a dead regiment removed",
+         [&](CArmy& army, CArmy&) {
+             at(army, 0).SetStrength(CFixedPoint());
+             army.RemoveDeadSubUnits(false);
+         }},
+    };
+    // A new army of the same country and province whose sub-units are copies of the unit's.
+    const auto anew = [&](const CArmy& army) -> CArmy& {
+        CArmy& copy = Raise<CArmy>(1, 2, {});
+        for (const auto& subUnit : army.GetSubUnits()) {
+            auto made = std::make_unique<CRegiment>(subUnit->GetDefinition(), subUnit->IsMercenary());
+            made->AssignNewId();
+            // Read, as a save gives them, so that values outside the setters' bounds stay.
+            const auto text = [](CFixedPoint value) {
+                const int64_t raw = value.GetRaw();
+                const int64_t size = raw < 0 ? -raw : raw;
+                return std::string(raw < 0 ? "-" : "") + Decimal(static_cast<int32_t>(size));
+            };
+            definitions_test::ReadFromText(*made, "strength = " + text(subUnit->GetStrength()) +
+                                                      " morale = " + text(subUnit->GetMorale()));
+            EXPECT_EQ(made->GetStrength(), subUnit->GetStrength());
+            EXPECT_EQ(made->GetMorale(), subUnit->GetMorale());
+            copy.AddSubUnit(std::move(made));
+        }
+        return copy;
+    };
+    const auto morale = [](const CArmy& army) {
+        std::vector<int32_t> values;
+        for (const auto& subUnit : army.GetSubUnits()) values.push_back(subUnit->GetMorale().GetRaw());
+        return values;
+    };
+    const auto sameAsAnew = [&](CArmy& army, const std::string& name) {
+        CArmy& copy = anew(army);
+        EXPECT_EQ(army.GetTotalStrength(), copy.GetTotalStrength()) << name;
+        EXPECT_EQ(army.GetMissingStrength(), copy.GetMissingStrength()) << name;
+        EXPECT_EQ(army.GetMissingNonMercenaryStrength(), copy.GetMissingNonMercenaryStrength()) << name;
+        EXPECT_EQ(army.GetStrengthsByCategory(), copy.GetStrengthsByCategory()) << name;
+        EXPECT_EQ(army.GetMercenaryStrengthsByCategory(), copy.GetMercenaryStrengthsByCategory()) << name;
+        EXPECT_EQ(army.GetReinforcement(), copy.GetReinforcement()) << name;
+        army.RecoverMorale();
+        copy.RecoverMorale();
+        EXPECT_EQ(morale(army), morale(copy)) << name;
+        GetCurrentGameState().DeleteUnit(copy);
+    };
+    for (const SStep& step : steps) {
+        // Full regiments at their maxima, so that the kept sums say the army lacks nothing.
+        CArmy& army = Raise<CArmy>(1, 2, {1000, 1000});
+        AddSubUnit(army, 1000, true, &m_knights);
+        CArmy& other = Raise<CArmy>(1, 2, {600});
+        for (CArmy* unit : {&army, &other})
+            for (const auto& subUnit : unit->GetSubUnits()) subUnit->SetMorale(subUnit->IsMercenary() ? hired : land);
+        for (CArmy* unit : {&army, &other}) {
+            (void)unit->GetMissingStrength();
+            unit->RecoverMorale();
+        }
+        step.change(army, other);
+        sameAsAnew(army, std::string(step.name) + " (the unit)");
+        sameAsAnew(other, std::string(step.name) + " (the other)");
+        // Asked again, from the sums kept now.
+        sameAsAnew(army, std::string(step.name) + " (the unit, kept)");
+        GetCurrentGameState().DeleteUnit(army);
+        GetCurrentGameState().DeleteUnit(other);
+    }
+}
+
 // The unit's month: morale recovers even before the game has started; attrition (one draw) and
 // reinforcement only once it has, and neither a retreating army nor one aboard a fleet is reinforced.
 TEST_F(UnitUpkeep, TheMonthRecoversMoraleAlwaysAndReinforcesOnceTheGameRuns) {

@@ -19,18 +19,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool AllocatorReplaced = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool AllocatorReplaced = true;
-#else
-constexpr bool AllocatorReplaced = false;
-#endif
-#else
-constexpr bool AllocatorReplaced = false;
-#endif
-
 constexpr uintptr_t LargePage = uintptr_t{2} << 20;
 // glibc's own padding of each growth of the heap and its own threshold for giving the top back, set
 // again where the large step is not taken.
@@ -92,7 +80,7 @@ SLargePageHeap Arrange(size_t reserve) {
 #if !defined(__GLIBC__)
     return Refused("the allocator is not glibc's");
 #endif
-    if (AllocatorReplaced) return Refused("this build replaces the allocator");
+    if (BuildReplacesAllocator()) return Refused("this build replaces the allocator");
     if (AllocatorTunedByUser()) return Refused("the environment tunes the allocator");
     if (ReserveWouldBeCharged()) return Refused("the reserve would be charged whole against a limit");
     if (SystemRefusesLargePages()) return Refused("the system offers no large pages");
@@ -128,6 +116,20 @@ SLargePageHeap Arrange(size_t reserve) {
 }
 
 }  // namespace
+
+bool BuildReplacesAllocator() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
 
 SLargePageHeap UseLargePagesForHeap(size_t reserve) {
     static std::optional<SLargePageHeap> arranged;

@@ -30,6 +30,9 @@ struct SLargePageHeap {
 // leaves glibc's growth padded as by default and its mapping threshold fixed where it was.
 SLargePageHeap UseLargePagesForHeap(size_t reserve);
 
+// Whether this build replaces glibc's allocator with its own (the sanitizers' builds do).
+bool BuildReplacesAllocator();
+
 // The arrangement as a log line tells it: "Heap on large pages: 1024 MB reserved" or "Heap on small
 // pages: " and why.
 std::string DescribeLargePageHeap(const SLargePageHeap& heap);

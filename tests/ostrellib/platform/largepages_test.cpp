@@ -44,20 +44,6 @@ SMapping MappingOf(const void* address) {
     return found;
 }
 
-bool BuildReplacesAllocator() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 // The refusals that tell of this machine, its build or its process rather than of the call.
 bool RefusedByTheMachine(const char* refusal) {
     for (const char* why : {"this build replaces the allocator", "the environment tunes the allocator",

@@ -1,5 +1,6 @@
-// Thread objects: each runs one task on a new thread of its own. The program itself does all its work
-// on the main thread; the platform object can still make threads (CreateThread).
+// Thread objects: each runs one task on a new thread of its own. The program does its work on the main
+// thread, apart from the loops it hands to the worker pool (workerpool.h) and the map cache's build;
+// the platform object makes the threads (CreateThread).
 #pragma once
 
 #include <memory>

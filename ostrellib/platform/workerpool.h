@@ -1,0 +1,89 @@
+// The worker pool: a few platform threads kept waiting for loops whose items are independent of each
+// other. The calling thread and the workers take ranges of a loop's items off one shared counter until
+// none is left, so which thread runs which range varies from run to run; a loop whose items write only
+// their own objects and read nothing another item writes gives the same results as running in order.
+//
+// The workers are made from the installed platform object at the first loop that can use them (made
+// anew after another object is installed); the null platform makes none, and then, like a loop called
+// from inside a body or from a second thread while one runs, every loop runs in order on the caller.
+// The number of threads (the caller's included) is the smaller of the cores and four, or what the
+// environment's OSTREL_WORKERS gives (1 to 16; 1 leaves every loop in order on the caller).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <vector>
+
+class CSystemInterface;
+class CThread;
+
+class CWorkerPool {
+public:
+    static constexpr int32_t MaximumThreads = 16;
+
+    // The process's pool.
+    static CWorkerPool& Get();
+
+    CWorkerPool();
+    ~CWorkerPool();
+    CWorkerPool(const CWorkerPool&) = delete;
+    CWorkerPool& operator=(const CWorkerPool&) = delete;
+
+    // Runs body(first, last) over consecutive ranges of at most `grain` items that together cover
+    // [0, count) once each, and returns when every range has ended. The first exception a body throws
+    // is thrown here once the ranges already begun have ended; the ranges not yet begun are not run.
+    template <typename Body>
+    void ForEach(int32_t count, int32_t grain, Body&& body) {
+        using BodyType = std::remove_reference_t<Body>;
+        const SLoop loop{count, grain < 1 ? 1 : grain, const_cast<void*>(static_cast<const void*>(&body)),
+                         [](void* held, int32_t first, int32_t last) { (*static_cast<BodyType*>(held))(first, last); }};
+        Run(loop);
+    }
+
+    // The threads a loop may use now, the caller's included: 1 when every loop runs in order.
+    int32_t GetThreadCount();
+    // The threads a loop is to use, the caller's included, as the environment sets it or by default.
+    static int32_t GetWantedThreadCount();
+    // The threads the environment's text asks for, or, with none or a bad one (logged), the smaller of
+    // the cores and four.
+    static int32_t ReadThreadCount(const char* text, int32_t cores);
+
+    // Ends the workers; the next loop that can use workers makes them again.
+    void Stop();
+
+private:
+    struct SLoop {
+        int32_t count;
+        int32_t grain;
+        void* body;
+        void (*call)(void* body, int32_t first, int32_t last);
+    };
+    class CWorkerTask;
+
+    void Run(const SLoop& loop);
+    static void RunInOrder(const SLoop& loop);
+    // Makes the workers for the installed platform object when it is not the one they were made for.
+    void MakeWorkers();
+    // Takes ranges of the current loop until none is left.
+    void TakeRanges(const SLoop& loop);
+    void WorkerMain(uint32_t seen);
+    void StopWorkers();
+
+    std::mutex m_running;  // held by the thread whose loop runs
+    std::vector<std::unique_ptr<CWorkerTask>> m_tasks;
+    std::vector<std::unique_ptr<CThread>> m_threads;
+    const CSystemInterface* m_madeFor = nullptr;
+    bool m_made = false;
+
+    std::atomic<const SLoop*> m_loop{nullptr};
+    std::atomic<int32_t> m_next{0};        // the first item no thread has taken
+    std::atomic<int32_t> m_busy{0};        // workers not yet done with the current loop
+    std::atomic<uint32_t> m_generation{0};  // moved on for each loop and to stop the workers
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_errorLock;
+    std::exception_ptr m_error;
+};

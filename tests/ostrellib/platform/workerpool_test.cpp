@@ -1,0 +1,129 @@
+#include "platform/workerpool.h"
+
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+
+#include "logrecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class WorkerPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetSystemInterface(std::make_unique<CPosixSystemInterface>()); }
+    void TearDown() override {
+        CWorkerPool::Get().Stop();
+        DestroySystemInterface();
+    }
+};
+
+// Runs the loop and gives how often each item was visited, checking that no range is empty or longer
+// than the grain.
+std::vector<int> VisitCounts(int32_t count, int32_t grain) {
+    std::vector<int> visits(static_cast<size_t>(std::max(count, 0)), 0);
+    std::mutex lock;
+    CWorkerPool::Get().ForEach(count, grain, [&](int32_t first, int32_t last) {
+        EXPECT_LT(first, last);
+        EXPECT_LE(last - first, std::max(grain, 1));
+        const std::lock_guard<std::mutex> guard(lock);
+        for (int32_t item = first; item < last; ++item) ++visits[static_cast<size_t>(item)];
+    });
+    return visits;
+}
+
+}  // namespace
+
+TEST_F(WorkerPoolTest, VisitsEveryItemOnce) {
+    struct Case { int32_t count; int32_t grain; };
+    for (const Case c : std::initializer_list<Case>{
+             {0, 4}, {-3, 4}, {1, 4}, {4, 4}, {5, 4}, {2001, 16}, {2001, 1}, {205, 0}, {100000, 7}}) {
+        const std::vector<int> visits = VisitCounts(c.count, c.grain);
+        for (size_t item = 0; item < visits.size(); ++item)
+            ASSERT_EQ(visits[item], 1) << "item " << item << " of " << c.count << " in ranges of " << c.grain;
+    }
+}
+
+TEST_F(WorkerPoolTest, SharesALoopAmongItsThreads) {
+    CWorkerPool& pool = CWorkerPool::Get();
+    if (pool.GetThreadCount() < 2) GTEST_SKIP() << "one core: every loop runs on the caller";
+    std::set<std::thread::id> threads;
+    std::mutex lock;
+    pool.ForEach(64, 1, [&](int32_t, int32_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::lock_guard<std::mutex> guard(lock);
+        threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_GT(threads.size(), 1u);
+    EXPECT_LE(static_cast<int32_t>(threads.size()), pool.GetThreadCount());
+}
+
+TEST_F(WorkerPoolTest, RunsInOrderOnTheCallerWithoutPlatformThreads) {
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    CWorkerPool& pool = CWorkerPool::Get();
+    EXPECT_EQ(pool.GetThreadCount(), 1);
+    std::vector<int32_t> firsts;
+    const std::thread::id caller = std::this_thread::get_id();
+    pool.ForEach(10, 3, [&](int32_t first, int32_t) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        firsts.push_back(first);
+    });
+    EXPECT_EQ(firsts, (std::vector<int32_t>{0, 3, 6, 9}));
+    // Back on the real platform the pool makes its workers again.
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    EXPECT_EQ(pool.GetThreadCount(), CWorkerPool::GetWantedThreadCount());
+}
+
+TEST_F(WorkerPoolTest, RunsALoopInsideABodyInOrderOnItsThread) {
+    std::mutex lock;
+    int visited = 0;
+    CWorkerPool::Get().ForEach(8, 1, [&](int32_t, int32_t) {
+        const std::thread::id own = std::this_thread::get_id();
+        std::vector<int32_t> firsts;
+        CWorkerPool::Get().ForEach(5, 2, [&](int32_t first, int32_t) {
+            EXPECT_EQ(std::this_thread::get_id(), own);
+            firsts.push_back(first);
+        });
+        EXPECT_EQ(firsts, (std::vector<int32_t>{0, 2, 4}));
+        const std::lock_guard<std::mutex> guard(lock);
+        ++visited;
+    });
+    EXPECT_EQ(visited, 8);
+}
+
+TEST_F(WorkerPoolTest, ThrowsTheFailureOfABodyAndRunsTheNextLoop) {
+    CWorkerPool& pool = CWorkerPool::Get();
+    EXPECT_THROW(pool.ForEach(1000, 1,
+                              [](int32_t first, int32_t) {
+                                  if (first == 500) throw std::runtime_error("range 500");
+                              }),
+                 std::runtime_error);
+    const std::vector<int> visits = VisitCounts(1000, 3);
+    for (size_t item = 0; item < visits.size(); ++item) ASSERT_EQ(visits[item], 1) << item;
+}
+
+TEST(WorkerPoolThreads, ReadsTheThreadCountOfTheEnvironment) {
+    struct Case { const char* text; int32_t cores; int32_t threads; bool logged; };
+    for (const Case c : std::initializer_list<Case>{{nullptr, 8, 4, false},
+                                                    {"", 2, 2, false},
+                                                    {nullptr, 0, 1, false},
+                                                    {"1", 8, 1, false},
+                                                    {"16", 2, 16, false},
+                                                    {"17", 8, 4, true},
+                                                    {"0", 8, 4, true},
+                                                    {"-2", 8, 4, true},
+                                                    {"3x", 8, 4, true},
+                                                    {"99999999999999999999", 3, 3, true}}) {
+        CLogRecorder log;
+        EXPECT_EQ(CWorkerPool::ReadThreadCount(c.text, c.cores), c.threads) << (c.text ? c.text : "(none)");
+        EXPECT_EQ(log.Contains(LOG_KERNEL_RELEASE, "OSTREL_WORKERS must be a number from 1 to 16"), c.logged)
+            << (c.text ? c.text : "(none)");
+    }
+}

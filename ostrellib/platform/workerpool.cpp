@@ -70,6 +70,12 @@ void CWorkerPool::Stop() {
     StopWorkers();
 }
 
+void CWorkerPool::SetThreadLimit(int32_t threads) {
+    const std::lock_guard<std::mutex> lock(m_running);
+    StopWorkers();
+    m_limit = std::clamp(threads, 1, MaximumThreads);
+}
+
 int32_t CWorkerPool::ReadThreadCount(const char* text, int32_t cores) {
     const int32_t standard = std::clamp(cores, 1, 4);
     if (!text || !*text) return standard;
@@ -166,7 +172,7 @@ void CWorkerPool::MakeWorkers() {
     StopWorkers();
     m_made = true;
     m_madeFor = system;
-    const int32_t workers = GetWantedThreadCount() - 1;
+    const int32_t workers = std::min(GetWantedThreadCount(), m_limit) - 1;
     for (int32_t index = 0; index < workers; ++index) {
         std::unique_ptr<CThread> thread = GetSystemInterface()->CreateThread();
         if (!thread) break;

@@ -54,6 +54,9 @@ public:
 
     // Ends the workers; the next loop that can use workers makes them again.
     void Stop();
+    // At most this many threads from the next loop on (1 runs every loop in order on the caller): what a
+    // test compares the loops' results against.
+    void SetThreadLimit(int32_t threads);
 
 private:
     struct SLoop {
@@ -78,6 +81,7 @@ private:
     std::vector<std::unique_ptr<CThread>> m_threads;
     const CSystemInterface* m_madeFor = nullptr;
     bool m_made = false;
+    int32_t m_limit = MaximumThreads;
 
     std::atomic<const SLoop*> m_loop{nullptr};
     std::atomic<int32_t> m_next{0};        // the first item no thread has taken

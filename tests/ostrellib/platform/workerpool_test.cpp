@@ -76,8 +76,12 @@ TEST_F(WorkerPoolTest, RunsInOrderOnTheCallerWithoutPlatformThreads) {
         firsts.push_back(first);
     });
     EXPECT_EQ(firsts, (std::vector<int32_t>{0, 3, 6, 9}));
-    // Back on the real platform the pool makes its workers again.
+    // Back on the real platform the pool makes its workers again, as many as it is let.
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    EXPECT_EQ(pool.GetThreadCount(), CWorkerPool::GetWantedThreadCount());
+    pool.SetThreadLimit(1);
+    EXPECT_EQ(pool.GetThreadCount(), 1);
+    pool.SetThreadLimit(CWorkerPool::MaximumThreads);
     EXPECT_EQ(pool.GetThreadCount(), CWorkerPool::GetWantedThreadCount());
 }
 

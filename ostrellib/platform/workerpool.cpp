@@ -157,9 +157,23 @@ void CWorkerPool::TakeRanges(const SLoop& loop) {
     t_inBody = false;
 }
 
+uint32_t CWorkerPool::WaitForLoop(uint32_t seen) const {
+    for (;;) {
+        for (int32_t spin = 0; spin < SpinsBeforeSleep; ++spin) {
+            const uint32_t now = m_generation.load(std::memory_order_acquire);
+            if (now != seen) return now;
+            if (m_awake.load(std::memory_order_relaxed) > 0) spin = 0;
+            Pause();
+        }
+        m_generation.wait(seen, std::memory_order_acquire);
+        const uint32_t now = m_generation.load(std::memory_order_acquire);
+        if (now != seen) return now;
+    }
+}
+
 void CWorkerPool::WorkerMain(uint32_t seen) {
     for (;;) {
-        seen = WaitWhile(m_generation, seen);
+        seen = WaitForLoop(seen);
         if (m_stopping.load(std::memory_order_acquire)) return;
         if (const SLoop* loop = m_loop.load(std::memory_order_relaxed)) TakeRanges(*loop);
         if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) m_busy.notify_one();

@@ -21,27 +21,17 @@ thread_local bool t_inBody = false;
 // The spins before a thread sleeps: about 20 to 50 microseconds.
 constexpr int32_t SpinsBeforeSleep = 2000;
 
+// The word that workers join a loop by: the loop's generation in the high half, whether ranges are
+// still to be taken, and the count of workers in the loop.
+constexpr uint64_t LoopOpen = uint64_t{1} << 31;
+constexpr uint64_t JoinedMask = LoopOpen - 1;
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #else
     std::this_thread::yield();
 #endif
-}
-
-// Waits until the value is no longer `seen`; gives the value read.
-template <typename T>
-T WaitWhile(const std::atomic<T>& value, T seen) {
-    for (int32_t spin = 0; spin < SpinsBeforeSleep; ++spin) {
-        const T now = value.load(std::memory_order_acquire);
-        if (now != seen) return now;
-        Pause();
-    }
-    for (;;) {
-        value.wait(seen, std::memory_order_acquire);
-        const T now = value.load(std::memory_order_acquire);
-        if (now != seen) return now;
-    }
 }
 
 }  // namespace
@@ -129,12 +119,20 @@ void CWorkerPool::Run(const SLoop& loop) {
     m_error = nullptr;
     m_loop.store(&loop, std::memory_order_relaxed);
     m_next.store(0, std::memory_order_relaxed);
-    m_busy.store(static_cast<int32_t>(m_threads.size()), std::memory_order_relaxed);
-    m_generation.fetch_add(1, std::memory_order_release);
+    const uint32_t generation = m_generation.load(std::memory_order_relaxed) + 1;
+    m_joined.store(uint64_t{generation} << 32 | LoopOpen, std::memory_order_release);
+    m_generation.store(generation, std::memory_order_release);
     m_generation.notify_all();
     TakeRanges(loop);
-    for (int32_t busy = m_busy.load(std::memory_order_acquire); busy != 0;)
-        busy = WaitWhile(m_busy, busy);
+    // No worker joins once every range is taken; those that joined end their ranges. A worker that has
+    // not come yet is not waited for.
+    uint64_t joined = m_joined.load(std::memory_order_relaxed);
+    while (!m_joined.compare_exchange_weak(joined, joined & ~LoopOpen, std::memory_order_acq_rel)) {
+    }
+    for (int32_t spin = 0; (m_joined.load(std::memory_order_acquire) & JoinedMask) != 0; ++spin) {
+        if (spin < SpinsBeforeSleep) Pause();
+        else std::this_thread::yield();
+    }
     m_loop.store(nullptr, std::memory_order_relaxed);
     if (std::exception_ptr error = std::exchange(m_error, nullptr)) std::rethrow_exception(error);
 }
@@ -175,8 +173,15 @@ void CWorkerPool::WorkerMain(uint32_t seen) {
     for (;;) {
         seen = WaitForLoop(seen);
         if (m_stopping.load(std::memory_order_acquire)) return;
-        if (const SLoop* loop = m_loop.load(std::memory_order_relaxed)) TakeRanges(*loop);
-        if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) m_busy.notify_one();
+        // Joins the loop of that generation while it is open (its ranges not all taken), else waits for
+        // the next one.
+        uint64_t joined = m_joined.load(std::memory_order_acquire);
+        while (static_cast<uint32_t>(joined >> 32) == seen && (joined & LoopOpen) != 0) {
+            if (!m_joined.compare_exchange_weak(joined, joined + 1, std::memory_order_acq_rel)) continue;
+            TakeRanges(*m_loop.load(std::memory_order_relaxed));
+            m_joined.fetch_sub(1, std::memory_order_release);
+            break;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // The worker pool: a few platform threads kept waiting for loops whose items are independent of each
 // other. The calling thread and the workers take ranges of a loop's items off one shared counter until
-// none is left, so which thread runs which range varies from run to run; a loop whose items write only
-// their own objects and read nothing another item writes gives the same results as running in order.
+// none is left (a worker that comes once the last range is taken is not waited for), so which thread runs
+// which range varies from run to run; a loop whose items write only their own objects and read nothing
+// another item writes gives the same results as running in order.
 //
 // The workers are made from the installed platform object at the first loop that can use them (made
 // anew after another object is installed); the null platform makes none, and then, like a loop called
@@ -100,7 +101,7 @@ private:
 
     std::atomic<const SLoop*> m_loop{nullptr};
     std::atomic<int32_t> m_next{0};        // the first item no thread has taken
-    std::atomic<int32_t> m_busy{0};        // workers not yet done with the current loop
+    std::atomic<uint64_t> m_joined{0};     // the current loop's generation, open mark and workers in it
     std::atomic<uint32_t> m_generation{0};  // moved on for each loop and to stop the workers
     std::atomic<bool> m_stopping{false};
     std::atomic<int32_t> m_awake{0};  // the CKeepAwake scopes alive

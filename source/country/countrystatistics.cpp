@@ -36,6 +36,7 @@
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/unit.h"
+#include "platform/workerpool.h"
 
 namespace {
 
@@ -839,14 +840,47 @@ void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
     // walks ask for more, which the statistics do not read: their provinces' facts are taken.)
     constexpr size_t FieldsAhead = 4;
     constexpr size_t MirrorAhead = FieldsAhead / 2;
-    for (size_t index = 0; index < countries.size(); ++index) {
-        if (index + FieldsAhead < countries.size())
-            if (const CCountry* ahead = countries[index + FieldsAhead]) PrefetchSpan(ahead, sizeof(CCountry));
-        if (index + MirrorAhead < countries.size())
-            if (const CCountry* ahead = countries[index + MirrorAhead])
-                PrefetchSpan(ahead->m_relationSlots.data(), ahead->m_relationSlots.size() * sizeof(uint16_t));
-        if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others, facts, index);
+    const auto count = [&](size_t first, size_t last) {
+        for (size_t index = first; index < last; ++index) {
+            if (index + FieldsAhead < last)
+                if (const CCountry* ahead = countries[index + FieldsAhead]) PrefetchSpan(ahead, sizeof(CCountry));
+            if (index + MirrorAhead < last)
+                if (const CCountry* ahead = countries[index + MirrorAhead])
+                    PrefetchSpan(ahead->m_relationSlots.data(), ahead->m_relationSlots.size() * sizeof(uint16_t));
+            if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others, facts, index);
+        }
+    };
+    CWorkerPool& pool = CWorkerPool::Get();
+    const auto total = static_cast<int32_t>(countries.size());
+    if (pool.GetThreadCount() < 2 || !MayCountApart(countries, others)) {
+        count(0, countries.size());
+        return;
     }
+    // What the counts make on first use is made here, before the threads ask for it.
+    CBuildingDatabase::GetInstance();
+    CTradeGoodsDatabase::GetInstance();
+    CReligionDatabase::GetInstance();
+    if (CCurrentGameState* state = PeekCurrentGameState()) state->GetPapacy();
+    // A few ranges per thread: the countries' costs differ with their land and relations.
+    const int32_t grain = std::max(1, total / (4 * pool.GetThreadCount()));
+    pool.ForEach(total, grain, [&count](int32_t first, int32_t last) {
+        count(static_cast<size_t>(first), static_cast<size_t>(last));
+    });
+}
+
+bool CCountry::MayCountApart(const std::vector<CCountry*>& countries, const SStatisticsOfOthers& others) {
+    const size_t known = others.tags.size();
+    if (others.refusalStarts.size() != known + 1 || others.centres.size() != known) return false;
+    const auto untold = [](uint32_t refuser) { return (refuser & 1) != 0; };
+    if (std::any_of(others.refusers.begin(), others.refusers.end(), untold)) return false;
+    std::vector<uint8_t> listed(known, 0);
+    for (const CCountry* country : countries) {
+        if (!country) continue;
+        const auto index = static_cast<size_t>(country->m_tag.GetIndex());
+        if (country->m_tag.GetIndex() < 0 || index >= known || listed[index] != 0) return false;
+        listed[index] = 1;
+    }
+    return true;
 }
 
 void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }

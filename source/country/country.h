@@ -1343,8 +1343,10 @@ private:
     };
     // The badboy flags and the buildings by slot alone; with the tags, refusals and owners too.
     static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
-    // What the statistics read of what some countries own, their provinces and units, taken in one
+    // What the statistics read of what some countries own: their provinces' own facts, taken for a
+    // range of them at a time; the owners of their provinces' neighbours and their units, taken in one
     // walk over them all (countrystatistics.cpp).
+    class COwnedProvinces;
     class COwnedFacts;
     // Whether the countries' statistics may be made on the worker pool's threads at once, each
     // country's on one thread: every country is listed once (no two items write one object), every
@@ -1355,7 +1357,8 @@ private:
     // UpdateProvinceStatistics given those, and given the facts of what this country owns (the
     // country of the index among the facts' countries).
     void UpdateProvinceStatistics(const SStatisticsOfOthers& others);
-    void UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts, size_t index);
+    void UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts,
+                                  const COwnedProvinces& provinces, size_t index);
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations(const SStatisticsOfOthers& others);

@@ -1345,9 +1345,10 @@ TEST_F(CountryStatistics, ThePassOverAllMatchesEachOwnPassThroughCarelessListsAn
 }
 
 // The pass over all with the countries' counts shared among the worker pool's threads makes what the
-// walk in order makes (the null platform has no workers): for a list of each country once, and for
-// the careless lists and statuses that make it walk in order (a country listed twice, none among
-// them, another's refusal toward a country that the pass cannot tell: a status of another tag in its
+// walk in order makes (the null platform has no workers): for a list of each country once, for lists
+// that the countries' counts pass over or only read (none among them, a province in two lists, ids of
+// no province), and for the careless lists and statuses that make it walk in order (a country listed
+// twice, another's refusal toward a country that the pass cannot tell: a status of another tag in its
 // place, a country made after the others' tables).
 TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersMakesWhatTheWalkInOrderMakes) {
     CCurrentGameState& game = GetCurrentGameState();
@@ -1383,6 +1384,17 @@ TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersMakesWhatTheWalkInOrderMakes
              std::vector<CCountry*> gaps = each;
              gaps.insert(gaps.begin() + 1, nullptr);
              return gaps;
+         }},
+        {"a province in two lists",
+         [&] {
+             country("ORE")->AddOwnedProvince(1);
+             return each;
+         }},
+        {"ids that name no province",
+         [&] {
+             country("MER")->AddOwnedProvince(-3);
+             country("MER")->AddOwnedProvince(99'999);
+             return each;
          }},
         {"a status of another tag in a refusal's place",
          [&] {

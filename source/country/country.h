@@ -249,8 +249,10 @@ public:
     // toward every country, and the per-building, per-trade-good and per-religion counts
     // (countrystatistics.cpp).
     void UpdateProvinceStatistics();
-    // The same for each of the countries in turn, reading what they read of one another (whose badboy
-    // lies above its limit) once for them all (countrystatistics.cpp).
+    // The same for each of the countries, reading what they read of one another (whose badboy lies
+    // above its limit) once for them all (countrystatistics.cpp). The countries' counts share the
+    // worker pool's threads where each writes only its own country and reads only what was read
+    // beforehand; the results are those of the walk in order.
     static void UpdateStatisticsOfAll(const std::vector<CCountry*>& countries);
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
@@ -1341,13 +1343,22 @@ private:
     };
     // The badboy flags and the buildings by slot alone; with the tags, refusals and owners too.
     static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
-    // What the statistics read of what some countries own, their provinces and units, taken in one
+    // What the statistics read of what some countries own: their provinces' own facts, taken for a
+    // range of them at a time; the owners of their provinces' neighbours and their units, taken in one
     // walk over them all (countrystatistics.cpp).
+    class COwnedProvinces;
     class COwnedFacts;
+    // Whether the countries' statistics may be made on the worker pool's threads at once, each
+    // country's on one thread: every country is listed once (no two items write one object), every
+    // tag's index lies within the pass's tables (no country walks the centres or asks the others
+    // itself) and the pass told every other country's refusal toward each (one it could not tell is
+    // asked of the refuser's own status, which the refuser's count writes, and may make).
+    static bool MayCountApart(const std::vector<CCountry*>& countries, const SStatisticsOfOthers& others);
     // UpdateProvinceStatistics given those, and given the facts of what this country owns (the
     // country of the index among the facts' countries).
     void UpdateProvinceStatistics(const SStatisticsOfOthers& others);
-    void UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts, size_t index);
+    void UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts,
+                                  const COwnedProvinces& provinces, size_t index);
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations(const SStatisticsOfOthers& others);

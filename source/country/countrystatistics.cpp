@@ -36,6 +36,7 @@
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/unit.h"
+#include "platform/workerpool.h"
 
 namespace {
 
@@ -581,13 +582,13 @@ void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_
     }
 }
 
-// What the statistics count of what some countries own. Their provinces: one entry per listed id, the
-// countries' lists one after the other (an id that is no province has an entry without Present). The
-// held slots and queued buildings of an entry lie in lists shared by all entries: from the entry's
-// begin to the next entry's (a closing entry holds the ends). The owners of their provinces'
-// neighbours: each country's in a list of its own. Their units: the mercenary sub-units of each
-// country's.
-class CCountry::COwnedFacts {
+// What the statistics count of the provinces that some of a list of countries own: one entry per
+// listed id, the countries' lists one after the other (an id that is no province has an entry without
+// Present). The held slots and queued buildings of an entry lie in lists shared by all entries: from
+// the entry's begin to the next entry's (a closing entry holds the ends). The entries read the
+// provinces and the others' table of slots alone, and are written nowhere else: the countries of
+// different ranges take theirs apart.
+class CCountry::COwnedProvinces {
 public:
     enum : uint8_t { Present = 1, Rebels = 2, City = 4, Colony = 8, Port = 16 };
     struct SEntry {
@@ -605,27 +606,18 @@ public:
         uint8_t marks = 0;
     };
 
-    // Of the countries in their order (none for a null one). A neighbour's owner is read from the
-    // others' table of owners where they took one, else from the neighbour. With `keepTouched` the
-    // provinces each country's provinces touch are the ones kept from the last such facts where its
-    // list of provinces and the map's adjacencies are the same (a pass over all countries, month
-    // after month, reads no adjacencies); else they are gathered from the adjacencies.
-    COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others, bool keepTouched);
+    // Of the countries of the list from the index `first` to `last` (none for a null one).
+    COwnedProvinces(const std::vector<const CCountry*>& countries, size_t first, size_t last,
+                    const SStatisticsOfOthers& others);
 
-    // The entries of the provinces of the country of the index, by position.
-    size_t Begin(size_t country) const { return m_listStarts[country]; }
-    size_t End(size_t country) const { return m_listStarts[country + 1]; }
-    int32_t GetMercenaries(size_t country) const { return m_mercenaries[country]; }
+    // The entries of the provinces of the country of the list's index, by position.
+    size_t Begin(size_t country) const { return m_listStarts[country - m_first]; }
+    size_t End(size_t country) const { return m_listStarts[country - m_first + 1]; }
     const SEntry& GetEntry(size_t position) const { return m_entries[position]; }
     // The slots that hold a valid building of the others' table of slots; the indices of the queued
     // buildings.
     std::span<const uint32_t> GetSlots(size_t position) const { return Part(m_slots, &SEntry::slots, position); }
     std::span<const int32_t> GetQueued(size_t position) const { return Part(m_queued, &SEntry::queued, position); }
-    // The valid owners (of an index not below 0) of the neighbours of the provinces of the country of
-    // the index, each index once, in the order the provinces and each one's adjacencies first meet it.
-    std::span<const CCountryTag> GetNeighbours(size_t country) const {
-        return {m_neighbours.data() + m_neighbourStarts[country], m_neighbourStarts[country + 1] - m_neighbourStarts[country]};
-    }
 
 private:
     template <class T>
@@ -633,8 +625,35 @@ private:
         const uint32_t from = m_entries[position].*begin;
         return {all.data() + from, m_entries[position + 1].*begin - from};
     }
-    void TakeProvinces(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others);
     void Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry);
+
+    size_t m_first;
+    std::vector<size_t> m_listStarts;
+    std::vector<SEntry> m_entries;
+    std::vector<uint32_t> m_slots;
+    std::vector<int32_t> m_queued;
+};
+
+// What the statistics count of what some countries own beyond their provinces' own facts
+// (COwnedProvinces): the owners of their provinces' neighbours, each country's in a list of its own;
+// their units' mercenary sub-units, by country.
+class CCountry::COwnedFacts {
+public:
+    // Of the countries in their order (none for a null one). A neighbour's owner is read from the
+    // others' table of owners where they took one, else from the neighbour. With `keepTouched` the
+    // provinces each country's provinces touch are the ones kept from the last such facts where its
+    // list of provinces and the map's adjacencies are the same (a pass over all countries, month
+    // after month, reads no adjacencies); else they are gathered from the adjacencies.
+    COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others, bool keepTouched);
+
+    int32_t GetMercenaries(size_t country) const { return m_mercenaries[country]; }
+    // The valid owners (of an index not below 0) of the neighbours of the provinces of the country of
+    // the index, each index once, in the order the provinces and each one's adjacencies first meet it.
+    std::span<const CCountryTag> GetNeighbours(size_t country) const {
+        return {m_neighbours.data() + m_neighbourStarts[country], m_neighbourStarts[country + 1] - m_neighbourStarts[country]};
+    }
+
+private:
     // The owners of the provinces each country's provinces touch, each owner once per country.
     void TakeNeighbours(const CTouchedProvinces& touched, const SStatisticsOfOthers& others);
     // The kept lists of the provinces the countries' provinces touch, made again for a country whose
@@ -643,17 +662,12 @@ private:
     void CountMercenaries(const std::vector<const CCountry*>& countries);
 
     std::vector<int32_t> m_mercenaries;
-    std::vector<size_t> m_listStarts;
-    std::vector<SEntry> m_entries;
-    std::vector<uint32_t> m_slots;
-    std::vector<int32_t> m_queued;
     std::vector<size_t> m_neighbourStarts;
     std::vector<CCountryTag> m_neighbours;
 };
 
 CCountry::COwnedFacts::COwnedFacts(const std::vector<const CCountry*>& countries, const SStatisticsOfOthers& others,
                                    bool keepTouched) {
-    TakeProvinces(countries, others);
     if (keepTouched) {
         TakeNeighbours(KeptTouched(countries), others);
     } else {
@@ -693,22 +707,24 @@ const CTouchedProvinces& CCountry::COwnedFacts::KeptTouched(const std::vector<co
     return kept;
 }
 
-void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& countries,
-                                          const SStatisticsOfOthers& others) {
+CCountry::COwnedProvinces::COwnedProvinces(const std::vector<const CCountry*>& countries, size_t first, size_t last,
+                                           const SStatisticsOfOthers& others)
+    : m_first(first) {
     // Each province some provinces ahead is asked for its lines, nearer ones for what those lines
     // point to.
     constexpr size_t LinesAhead = 12;
     constexpr size_t HeapAhead = 6;
+    const auto listedCountries = std::span<const CCountry* const>(countries).subspan(first, last - first);
     size_t count = 0;
-    for (const CCountry* country : countries)
+    for (const CCountry* country : listedCountries)
         if (country) count += country->m_ownedProvinces.size();
     // The provinces of the listed ids one after the other (none for an id that is no province), and
     // as many nones past them as the walk looks ahead: each id is looked up once.
     std::vector<const CProvince*> listed;
     listed.reserve(count + LinesAhead);
     const CProvinceTable provinces;
-    m_listStarts.reserve(countries.size() + 1);
-    for (const CCountry* country : countries) {
+    m_listStarts.reserve(listedCountries.size() + 1);
+    for (const CCountry* country : listedCountries) {
         m_listStarts.push_back(listed.size());
         if (country)
             for (const int32_t id : country->m_ownedProvinces) listed.push_back(provinces(id));
@@ -735,7 +751,7 @@ void CCountry::COwnedFacts::TakeProvinces(const std::vector<const CCountry*>& co
     closing.queued = static_cast<uint32_t>(m_queued.size());
 }
 
-void CCountry::COwnedFacts::Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry) {
+void CCountry::COwnedProvinces::Take(const CProvince& province, const SStatisticsOfOthers& others, SEntry& entry) {
     const CCountryTag& controller = province.GetController();
     entry.marks = static_cast<uint8_t>(Present | (controller.IsRebels() ? Rebels : 0) | (province.IsCity() ? City : 0) |
                                        (province.IsColony() ? Colony : 0) | (province.HasPort() ? Port : 0));
@@ -779,7 +795,7 @@ void CCountry::COwnedFacts::TakeNeighbours(const CTouchedProvinces& touched, con
     const COwnerTable owners(others.provinceOwners);
     const CCountryTag* const ownerOf = others.provinceOwners.data();
     const size_t ownerCount = others.provinceOwners.size();
-    const size_t countries = m_listStarts.size() - 1;
+    const size_t countries = touched.GetListCount();
     m_neighbourStarts.reserve(countries + 1);
     for (size_t country = 0; country < countries; ++country) {
         m_neighbourStarts.push_back(m_neighbours.size());
@@ -833,30 +849,67 @@ void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
     // No country's statistics change a badboy, a modifier, a tag, a trade refusal or a province: what
     // they read of the others and of the provinces holds for the whole walk.
     const SStatisticsOfOthers others = TakeStatisticsOfOthers(true);
-    const COwnedFacts facts(std::vector<const CCountry*>(countries.begin(), countries.end()), others, true);
+    const std::vector<const CCountry*> listed(countries.begin(), countries.end());
+    const COwnedFacts facts(listed, others, true);
     // The countries lie apart: each is asked for its fields some countries ahead, and for its mirror
     // of the statuses, which the count of its relations reads, at half the distance. (The month's
-    // walks ask for more, which the statistics do not read: their provinces' facts are taken.)
+    // walks ask for more, which the statistics do not read: their provinces' facts are taken first.)
     constexpr size_t FieldsAhead = 4;
     constexpr size_t MirrorAhead = FieldsAhead / 2;
-    for (size_t index = 0; index < countries.size(); ++index) {
-        if (index + FieldsAhead < countries.size())
-            if (const CCountry* ahead = countries[index + FieldsAhead]) PrefetchSpan(ahead, sizeof(CCountry));
-        if (index + MirrorAhead < countries.size())
-            if (const CCountry* ahead = countries[index + MirrorAhead])
-                PrefetchSpan(ahead->m_relationSlots.data(), ahead->m_relationSlots.size() * sizeof(uint16_t));
-        if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others, facts, index);
+    const auto count = [&](size_t first, size_t last) {
+        const COwnedProvinces provinces(listed, first, last, others);
+        for (size_t index = first; index < last; ++index) {
+            if (index + FieldsAhead < last)
+                if (const CCountry* ahead = countries[index + FieldsAhead]) PrefetchSpan(ahead, sizeof(CCountry));
+            if (index + MirrorAhead < last)
+                if (const CCountry* ahead = countries[index + MirrorAhead])
+                    PrefetchSpan(ahead->m_relationSlots.data(), ahead->m_relationSlots.size() * sizeof(uint16_t));
+            if (CCountry* country = countries[index])
+                country->UpdateProvinceStatistics(others, facts, provinces, index);
+        }
+    };
+    CWorkerPool& pool = CWorkerPool::Get();
+    const auto total = static_cast<int32_t>(countries.size());
+    if (pool.GetThreadCount() < 2 || !MayCountApart(countries, others)) {
+        count(0, countries.size());
+        return;
     }
+    // What the counts make on first use is made here, before the threads ask for it.
+    CBuildingDatabase::GetInstance();
+    CTradeGoodsDatabase::GetInstance();
+    CReligionDatabase::GetInstance();
+    if (CCurrentGameState* state = PeekCurrentGameState()) state->GetPapacy();
+    // A few ranges per thread: the countries' costs differ with their land and relations.
+    const int32_t grain = std::max(1, total / (4 * pool.GetThreadCount()));
+    pool.ForEach(total, grain, [&count](int32_t first, int32_t last) {
+        count(static_cast<size_t>(first), static_cast<size_t>(last));
+    });
+}
+
+bool CCountry::MayCountApart(const std::vector<CCountry*>& countries, const SStatisticsOfOthers& others) {
+    const size_t known = others.tags.size();
+    if (others.refusalStarts.size() != known + 1 || others.centres.size() != known) return false;
+    const auto untold = [](uint32_t refuser) { return (refuser & 1) != 0; };
+    if (std::any_of(others.refusers.begin(), others.refusers.end(), untold)) return false;
+    std::vector<uint8_t> listed(known, 0);
+    for (const CCountry* country : countries) {
+        if (!country) continue;
+        const auto index = static_cast<size_t>(country->m_tag.GetIndex());
+        if (country->m_tag.GetIndex() < 0 || index >= known || listed[index] != 0) return false;
+        listed[index] = 1;
+    }
+    return true;
 }
 
 void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }
 
 void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
-    UpdateProvinceStatistics(others, COwnedFacts({this}, others, false), 0);
+    const std::vector<const CCountry*> listed{this};
+    UpdateProvinceStatistics(others, COwnedFacts(listed, others, false), COwnedProvinces(listed, 0, 1, others), 0);
 }
 
 void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const COwnedFacts& facts,
-                                        size_t index) {
+                                        const COwnedProvinces& provinces, size_t index) {
     m_flaggedBuildings = m_revolts = m_revoltValue = 0;
     for (auto* tags : {&m_neighbours, &m_allies, &m_vassals, &m_guarantors}) tags->clear();
     // One flag per country of the database, also for countries added after the relations were sized.
@@ -915,24 +968,24 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others, const
     int32_t* const buildingCounts = m_buildingCounts.data();
     const size_t buildingSlots = m_buildingCounts.size();
     const auto* const bySlot = others.buildingsBySlot.data();
-    for (size_t position = facts.Begin(index); position < facts.End(index); ++position) {
-        const COwnedFacts::SEntry& province = facts.GetEntry(position);
-        if (!(province.marks & COwnedFacts::Present)) continue;
-        const bool city = (province.marks & COwnedFacts::City) != 0;
-        if (province.marks & COwnedFacts::Rebels) ++m_revolts;
+    for (size_t position = provinces.Begin(index); position < provinces.End(index); ++position) {
+        const COwnedProvinces::SEntry& province = provinces.GetEntry(position);
+        if (!(province.marks & COwnedProvinces::Present)) continue;
+        const bool city = (province.marks & COwnedProvinces::City) != 0;
+        if (province.marks & COwnedProvinces::Rebels) ++m_revolts;
         else if (province.controller == m_tag.GetIndex() && city) ++m_revoltValue;
         if (city) ++m_numCities;
-        if (province.marks & COwnedFacts::Colony) ++m_counters[COUNTER_COLONIES];
+        if (province.marks & COwnedProvinces::Colony) ++m_counters[COUNTER_COLONIES];
         if (province.continent != capitalContinent) ++m_counters[COUNTER_OVERSEAS_PROVINCES];
         m_totalProvinceValue += province.value;
-        if (province.marks & COwnedFacts::Port) {
+        if (province.marks & COwnedProvinces::Port) {
             if (capitalArea && province.ownerArea == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
             ++m_counters[COUNTER_PORTS];
         }
-        for (const uint32_t slot : facts.GetSlots(position))
+        for (const uint32_t slot : provinces.GetSlots(position))
             if (slot < buildingSlots) buildingCounts[slot] += bySlot[slot].buildings;
         m_flaggedBuildings += province.onMap;
-        for (const int32_t queued : facts.GetQueued(position)) CountAt(m_queuedBuildingCounts, queued);
+        for (const int32_t queued : provinces.GetQueued(position)) CountAt(m_queuedBuildingCounts, queued);
         CountAt(m_tradeGoodsCounts, province.goods);
         CountAt(m_religionCounts, province.religion);
     }

@@ -6,8 +6,10 @@
 // country's own pass counts them, the buildings counted on
 // the owned provinces of the map alone, the counts and the casus belli following each change of their
 // grounds between passes (also through a change of tag, a reset, an overwritten status and a country
-// made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
-// and its clamp, the month's walk over every country as its steps one by one (also at the values'
+// made late, in the pass over all), the pass over all with the countries' counts on the worker
+// pool's threads as the walk in order (also through careless lists and statuses, which it walks in
+// order), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions'
+// terms and its clamp, the month's walk over every country as its steps one by one (also at the values'
 // bounds, through a table grown in the middle of the walk, and of faiths, cultures and borders of
 // their own), relation values made equal on both sides, what the drift reads of a country following
 // each writer of its fields, the ratings by the number of better countries, and the leaders counted
@@ -36,7 +38,11 @@
 #include "diplomacy/war.h"
 #include "map/provincetemplate.h"
 #include "military/leader.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "platform/workerpool.h"
 #include "relations.h"
+#include "statisticsrecord.h"
 
 using definitions_test::ReadFromText;
 
@@ -1335,5 +1341,92 @@ TEST_F(CountryStatistics, ThePassOverAllMatchesEachOwnPassThroughCarelessListsAn
         for (int32_t index = 0; index < database.GetCount(); ++index)
             if (CCountry* country = database.GetCountry(index)) country->UpdateProvinceStatistics();
         EXPECT_EQ(snapshot(), ofThePass) << step.what;
+    }
+}
+
+// The pass over all with the countries' counts shared among the worker pool's threads makes what the
+// walk in order makes (the null platform has no workers): for a list of each country once, for lists
+// that the countries' counts pass over or only read (none among them, a province in two lists, ids of
+// no province), and for the careless lists and statuses that make it walk in order (a country listed
+// twice, another's refusal toward a country that the pass cannot tell: a status of another tag in its
+// place, a country made after the others' tables).
+TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersMakesWhatTheWalkInOrderMakes) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    for (const char* code : {"VAL", "MER", "ORE", "ZED"}) Make(code);
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    const auto tag = [](const char* code) { return CCountryDatabase::GetInstance().FindTag(code); };
+    const auto country = [&](const char* code) { return tag(code).GetCountry(); };
+    for (const auto& [id, code] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {1, "VAL"}, {2, "VAL"}, {3, "MER"}, {4, "ORE"}, {5, "ZED"}})
+        game.GetProvince(id)->SetOwnerAndController(tag(code), date, false);
+    country("VAL")->AddCoreProvince(4);
+    AddRelation(KEYWORD_ALLIANCE, tag("VAL"), tag("MER"));
+    country("ORE")->GetRelation(tag("VAL")).SetTradeRefusal(true);
+    const std::vector<CCountry*> each = {country("VAL"), country("MER"), country("ORE"), country("ZED")};
+    for (CCountry* from : each)
+        for (const CCountry* toward : each) from->GetRelation(toward->GetTag());
+    struct Case {
+        const char* what;
+        std::function<std::vector<CCountry*>()> list;
+    };
+    const Case cases[] = {
+        {"each country once", [&] { return each; }},
+        {"a country listed twice",
+         [&] {
+             std::vector<CCountry*> twice = each;
+             twice.push_back(country("MER"));
+             return twice;
+         }},
+        {"none among them",
+         [&] {
+             std::vector<CCountry*> gaps = each;
+             gaps.insert(gaps.begin() + 1, nullptr);
+             return gaps;
+         }},
+        {"a province in two lists",
+         [&] {
+             country("ORE")->AddOwnedProvince(1);
+             return each;
+         }},
+        {"ids that name no province",
+         [&] {
+             country("MER")->AddOwnedProvince(-3);
+             country("MER")->AddOwnedProvince(99'999);
+             return each;
+         }},
+        {"a status of another tag in a refusal's place",
+         [&] {
+             country("ORE")->GetRelation(tag("VAL")) = country("ORE")->GetRelation(tag("ZED"));
+             return each;
+         }},
+        {"a country made after the tables",
+         [&] {
+             Make("LAT").GetRelation(tag("VAL")).SetTradeRefusal(true);
+             return each;
+         }},
+    };
+    // One thread (one core, or OSTREL_WORKERS=1) walks in order there too.
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    const bool shared = CWorkerPool::Get().GetThreadCount() > 1;
+    CWorkerPool::Get().Stop();
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    if (!shared) GTEST_SKIP() << "the pool has no workers";
+    bool over = false;
+    for (const Case& c : cases) {
+        // Every country's statistics change from the last pass's: MER's badboy crosses its limit (a
+        // casus belli of each other country), and province 5 changes hands between MER and ZED.
+        over = !over;
+        ReadFromText(*country("MER"), over ? "badboy = 0\n" : "badboy = 31\n");
+        game.GetProvince(5)->SetOwnerAndController(tag(over ? "MER" : "ZED"), date, false);
+        const std::vector<CCountry*> listed = c.list();
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        CCountry::UpdateStatisticsOfAll(listed);
+        const std::string onTheWorkers = country_test::StatisticsRecord();
+        CWorkerPool::Get().Stop();
+        SetSystemInterface(std::make_unique<CNullSystemInterface>());
+        CCountry::UpdateStatisticsOfAll(listed);
+        EXPECT_EQ(onTheWorkers, country_test::StatisticsRecord()) << c.what;
     }
 }

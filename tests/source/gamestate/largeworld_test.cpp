@@ -7,7 +7,7 @@
 // the map's distance rows the distances asked one by one, every country's total (kept sum of its
 // provinces' totals included) the sum of its sources, and the statistics pass, passing over the
 // statuses its mirrors show settled, what reading every status makes (and, also under a monopoly of no
-// merchants, what each country's own pass makes); the month's relation steps add half the drift the
+// merchants, what each country's own pass makes, and with the countries' counts on the worker pool's threads what the walk in order makes); the month's relation steps add half the drift the
 // statuses give to both sides, from what each country keeps of its prestige, religion and culture for
 // the drift, which is what those fields give after the year and after a load; the month's rebuilds of
 // the combined modifiers, keeping what they keep between them, make what rebuilds keeping nothing
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../country/statisticsrecord.h"
 #include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
 #include "application/headlessgame.h"
@@ -531,6 +532,19 @@ SRelationCounts RelationCounts() {
     return made;
 }
 
+// Each country's status toward every other, its changed mark taken; whether every mark was set.
+bool TakeEveryChangedMark() {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    bool allSet = true;
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        CCountry* country = database.GetCountry(index);
+        for (int32_t other = 0; country && other < database.GetCount(); ++other)
+            if (other != index && database.GetCountry(other))
+                allSet = country->GetRelation(database.GetCountry(other)->GetTag()).TakeChanged() && allSet;
+    }
+    return allSet;
+}
+
 // Every country's mirror of its statuses holds what the statuses give; the statistics pass, which
 // passes over the statuses the mirror shows it would leave as they are, makes what reading every
 // status makes (each status's changed mark taken first, so that the pass reads them all), leaves
@@ -540,7 +554,6 @@ SRelationCounts RelationCounts() {
 // first met, and the mercenary sub-units of its units.
 void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     CCurrentGameState& game = GetCurrentGameState();
-    const CCountryDatabase& database = CCountryDatabase::GetInstance();
     const auto expectMirrorsFollow = [&game](const char* when) {
         for (const CCountry* country : game.GetCountries()) {
             if (!country) continue;
@@ -549,17 +562,6 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
                 ASSERT_EQ(country->GetRelationMirror()[position], country->GetRelations()[position].GetMirrorBits(position))
                     << when << " " << country->GetTag().GetCode() << " " << position;
         }
-    };
-    // Each country's status toward every other, its changed mark taken; whether every mark was set.
-    const auto takeMarks = [&database] {
-        bool allSet = true;
-        for (int32_t index = 0; index < database.GetCount(); ++index) {
-            CCountry* country = database.GetCountry(index);
-            for (int32_t other = 0; country && other < database.GetCount(); ++other)
-                if (other != index && database.GetCountry(other))
-                    allSet = country->GetRelation(database.GetCountry(other)->GetTag()).TakeChanged() && allSet;
-        }
-        return allSet;
     };
     expectMirrorsFollow("as the year left them");
     game.UpdateCountryStatistics();
@@ -586,12 +588,12 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     int32_t merchants = 0;
     for (const CCountry* country : game.GetCountries()) merchants += country ? country->GetTotalMerchants() : 0;
     EXPECT_GT(merchants, 0);
-    EXPECT_TRUE(takeMarks());
+    EXPECT_TRUE(TakeEveryChangedMark());
     expectMirrorsFollow("marks taken");
     game.UpdateCountryStatistics();
     EXPECT_EQ(RelationCounts(), kept);
     expectMirrorsFollow("every status read");
-    EXPECT_TRUE(takeMarks());
+    EXPECT_TRUE(TakeEveryChangedMark());
     // Each country on its own asks the others and walks the centres instead of what the pass over
     // all took of them.
     for (CCountry* country : game.GetCountries())
@@ -673,6 +675,22 @@ void ExpectTheRelationStepsAddHalfTheDriftOfTheStatuses() {
     }
 }
 
+// The statistics pass with the countries' counts shared among the worker pool's threads makes what the
+// walk in order makes on the null platform, which has no workers; each starts with every status's
+// changed mark taken, so that every country reads and marks each of its statuses again.
+void ExpectTheStatisticsOnTheWorkersToBeTheWalkInOrder() {
+    CCurrentGameState& game = GetCurrentGameState();
+    TakeEveryChangedMark();
+    game.UpdateCountryStatistics();
+    const std::string onTheWorkers = country_test::StatisticsRecord();
+    TakeEveryChangedMark();
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    game.UpdateCountryStatistics();
+    const std::string inOrder = country_test::StatisticsRecord();
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    EXPECT_EQ(onTheWorkers, inOrder);
+}
+
 }  // namespace
 
 // One test, so that the world is written, started and played once: that takes minutes in the
@@ -712,6 +730,10 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     {
         SCOPED_TRACE("statistics pass");
         ExpectTheStatisticsPassReadsAsEveryStatusRead();
+    }
+    {
+        SCOPED_TRACE("statistics on the workers");
+        ExpectTheStatisticsOnTheWorkersToBeTheWalkInOrder();
     }
     {
         SCOPED_TRACE("country sums of provinces");

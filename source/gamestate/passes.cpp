@@ -42,6 +42,7 @@
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/session.h"
+#include "platform/workerpool.h"
 #include "random/random.h"
 #include "text/textdatabase.h"
 
@@ -273,6 +274,8 @@ void CCurrentGameState::AcceptTutorialOffers() {
 }
 
 void CCurrentGameState::MonthlyPass() {
+    // The pass's loops shared among the worker pool's threads come with work in order between them.
+    const CWorkerPool::CKeepAwake awake(CWorkerPool::Get());
     // The month's supply of each good and count of each building in the world, from every province.
     CTradeGoodsDatabase& goods = CTradeGoodsDatabase::GetInstance();
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -373,8 +374,9 @@ public:
     // The same for the month's walks over the countries in their order, at the country of the index:
     // the country four ahead, whole; the values and kept sources of the combined modifier of the one
     // three ahead, and its list of provinces; the lines of its provinces that the country's walks over
-    // them read, two ahead; what those lines point to, one ahead.
-    static void PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_t index);
+    // them read, two ahead; what those lines point to, one ahead. Only the countries of the span are
+    // read: a walk shared among threads gives its own range, whose countries no other thread changes.
+    static void PrefetchMonthAhead(std::span<CCountry* const> countries, size_t index);
     // For the local player's country: the centre of trade where a merchant is worth most by the
     // player's priorities (3, then 2, then 1; 0 never) gets one, as a send-merchant order. Draws from
     // the unsynchronised generator: only the order travels.
@@ -495,6 +497,13 @@ public:
     // country built once.
     void RecalculateModifier();
     void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
+    // The rebuild in its two parts. First the sources that other countries may name too, made current:
+    // the ruler (a union's countries share theirs, and every country without one has the null ruler),
+    // the advisors (a careless save may list one in two countries) and, for the emperor, the empire's
+    // states. Then the rest, which writes only this country and reads those sources unchanged: the
+    // rebuilds of many countries may run at once once the first part has run for every one of them.
+    void UpdateSharedModifierSources();
+    void RebuildModifier(const CNeighbourBonusTable& neighbourBonus);
     // The next rebuild of the combined modifier keeps nothing that the country's rebuilds keep between
     // them: it adds every source to a cleared total, fills every member it scales from its built-in and
     // writes the members it sets value by value (the neighbour bonus, the minimum diplomats) from
@@ -1585,6 +1594,8 @@ private:
     bool RefreshFrom(EScaledSource slot, EStaticModifier which, const CFixedPoint* factor);
     // Names the built-in among the combined modifier's sources when the database has it.
     void AddBuiltin(EStaticModifier which);
+    // True while the country's tag is the empire's emperor: its rebuild names the empire's states.
+    bool IsTheEmperor() const;
     // The situation's sources of the rebuild, named after the controlled provinces: bankruptcy, war
     // taxes, luck, war or peace, the empire, the faith's defender, the curia and the cardinals.
     void AddSituationModifiers();

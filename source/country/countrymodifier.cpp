@@ -90,6 +90,24 @@ void CCountry::RecalculateModifier() {
 }
 
 void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
+    UpdateSharedModifierSources();
+    RebuildModifier(neighbourBonus);
+}
+
+void CCountry::UpdateSharedModifierSources() {
+    // What these make depends on the ruler, the advisors and the empire alone, never on a country's
+    // rebuild: made again for a second country that shares them, they stay as the first left them.
+    GetMonarch().UpdateModifier();
+    for (auto* node = m_advisors.GetHead(); node; node = node->next)
+        if (!node->removed) node->value->UpdateModifier();
+    if (IsTheEmperor()) GetCurrentGameState().GetEmpire().UpdateStatesModifier();
+}
+
+bool CCountry::IsTheEmperor() const {
+    return m_tag.IsValid() && GetCurrentGameState().GetEmpire().GetEmperor() == m_tag;
+}
+
+void CCountry::RebuildModifier(const CNeighbourBonusTable& neighbourBonus) {
     // The policies lie apart in memory, each read by its step below, as do the neighbour bonus's
     // values: asked for first, while the steps before them run.
     for (const auto& policy : m_policies) PrefetchSpan(policy.get(), sizeof(CPolicy));
@@ -98,9 +116,7 @@ void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
     // the sources named before them.
     m_modifierRebuild.Begin(m_modifier);
     AddBuiltin(STATIC_BASE_VALUES);
-    CMonarch& monarch = GetMonarch();
-    monarch.UpdateModifier();
-    m_modifierRebuild.Add(monarch.GetModifier());
+    m_modifierRebuild.Add(GetMonarch().GetModifier());
     m_modifierRebuild.Add(GetReligion().GetCountryModifier());
     const CGovernment& government = GetGovernment();
     m_modifierRebuild.Add(government);
@@ -111,11 +127,8 @@ void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
         m_modifierRebuild.Add(*policy);
     }
     for (const CIdea* idea : m_ideas) m_modifierRebuild.Add(*idea);
-    for (auto* node = m_advisors.GetHead(); node; node = node->next) {
-        if (node->removed) continue;
-        node->value->UpdateModifier();
-        m_modifierRebuild.Add(node->value->GetModifier());
-    }
+    for (auto* node = m_advisors.GetHead(); node; node = node->next)
+        if (!node->removed) m_modifierRebuild.Add(node->value->GetModifier());
     AddControlledProvinces();
     AddSituationModifiers();
     AddScaledModifiers();
@@ -167,11 +180,9 @@ void CCountry::AddSituationModifiers() {
     if (m_modifierSawWarTaxes) AddBuiltin(STATIC_WAR_TAXES);
     if (m_luck) AddBuiltin(STATIC_LUCK);
     AddBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
-    CEmpire& empire = GetCurrentGameState().GetEmpire();
-    if (m_tag.IsValid() && empire.GetEmperor() == m_tag) {
+    if (IsTheEmperor()) {
         AddBuiltin(STATIC_EMPEROR);
-        empire.UpdateStatesModifier();
-        m_modifierRebuild.Add(empire.GetStatesModifier());
+        m_modifierRebuild.Add(GetCurrentGameState().GetEmpire().GetStatesModifier());
     }
     if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
     if (HoldsCuria()) AddBuiltin(STATIC_CURIA_CONTROLLER);

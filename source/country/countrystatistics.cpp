@@ -553,7 +553,7 @@ std::vector<CCountryTag> CCountry::TakeProvinceOwners(const std::vector<CCountry
     return owners;
 }
 
-void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_t index) {
+void CCountry::PrefetchMonthAhead(std::span<CCountry* const> countries, size_t index) {
     const auto at = [&countries, index](size_t ahead) -> const CCountry* {
         return index + ahead < countries.size() ? countries[index + ahead] : nullptr;
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 #include "ai/countryai.h"
 #include "country/country.h"
@@ -34,6 +35,7 @@
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/writer.h"
+#include "platform/workerpool.h"
 #include "random/random.h"
 
 namespace {
@@ -197,21 +199,36 @@ void CCurrentGameState::RecalculateCountryModifiers() {
     // A country's maximum manpower reads its provinces and the modifier of its tag's country (none for
     // a tag without one). Made right after the country's rebuild, in the same walk, where that is the
     // country itself or none (its provinces are at hand then); after every rebuild where the tag names
-    // another country, which the walk may rebuild later.
+    // another country, which the walk may rebuild later or at the same time.
     const auto readsOnlyItself = [](const CCountry& country) {
         const CCountryTag& tag = country.GetTag();
         const CCountry* owner = tag.IsValid() ? tag.GetCountry() : nullptr;
         return !owner || owner == &country;
     };
+    // The sources that countries may share, in order first; then the rebuilds, shared among the worker
+    // pool's threads. Each writes only its country (the list holds each country once, as the database
+    // does) and reads the shared sources, the provinces' totals, the neighbour-bonus table and its own
+    // tag's facts, none of which a rebuild writes: run in any order they make what the walk in order
+    // makes.
     bool anyOther = false;
-    for (size_t index = 0; index < m_countries.size(); ++index) {
-        CCountry::PrefetchMonthAhead(m_countries, index);
-        CCountry* country = m_countries[index];
+    for (CCountry* country : m_countries) {
         if (!country) continue;
-        country->RecalculateModifier(neighbourBonus);
-        if (readsOnlyItself(*country)) country->UpdateMaxManpower();
-        else anyOther = true;
+        country->UpdateSharedModifierSources();
+        anyOther = anyOther || !readsOnlyItself(*country);
     }
+    // Ranges of a few countries: the threads finish close together, and a range still asks the memory
+    // for its countries a few ahead.
+    constexpr int32_t Grain = 8;
+    CWorkerPool::Get().ForEach(static_cast<int32_t>(m_countries.size()), Grain, [&](int32_t first, int32_t last) {
+        const std::span<CCountry* const> range(m_countries.data() + first, static_cast<size_t>(last - first));
+        for (size_t index = 0; index < range.size(); ++index) {
+            CCountry::PrefetchMonthAhead(range, index);
+            CCountry* country = range[index];
+            if (!country) continue;
+            country->RebuildModifier(neighbourBonus);
+            if (readsOnlyItself(*country)) country->UpdateMaxManpower();
+        }
+    });
     for (size_t index = 0; anyOther && index < m_countries.size(); ++index) {
         CCountry* country = m_countries[index];
         if (country && !readsOnlyItself(*country)) country->UpdateMaxManpower();

@@ -469,6 +469,12 @@ void BM_CountryStatisticsCold(benchmark::State& state, EWorld kind) {
     RunCold(state, kind, [] { GetCurrentGameState().UpdateCountryStatistics(); });
 }
 
+// The month's end rebuilds of the countries' combined modifiers and maximum manpower, shared among the
+// worker pool's threads.
+void BM_CountryModifiersCold(benchmark::State& state, EWorld kind) {
+    RunCold(state, kind, [] { GetCurrentGameState().RecalculateCountryModifiers(); });
+}
+
 // The events' test of a day, the countries' and the provinces' days in turn, on the candidates of the
 // month's rebuild. What fires is answered between two days, as the session answers it.
 void BM_EventDay(benchmark::State& state, EWorld kind) {
@@ -709,6 +715,7 @@ BENCHMARK_CAPTURE(BM_ModifierRebuilds, large, LargeWorld)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuildCold, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CountryStatisticsCold, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CountryModifiersCold, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,11 @@
 // own type: the stability modifiers by the sign of stability, timed modifiers on their expiry day, the
 // minimum of one diplomat before the difficulty, the technology neighbour bonus with its cap, the
 // difficulty by who plays the country, policy sliders with their history and the government's
-// restriction, a ruler crowned in play, and the end of war taxes after a new date or new months.
+// restriction, a ruler crowned in play, the end of war taxes after a new date or new months, and the
+// month's end rebuilds shared among threads against the walk in order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +17,11 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "country/countrystatistics.h"
+#include "definitions/advisor.h"
+#include "definitions/advisortype.h"
 #include "definitions/defines.h"
 #include "definitions/definitionloader.h"
+#include "definitions/empire.h"
 #include "definitions/government.h"
 #include "definitions/monarch.h"
 #include "definitions/policy.h"
@@ -28,6 +33,9 @@
 #include "history/countrychanges.h"
 #include "id/id.h"
 #include "modifiersources.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "platform/workerpool.h"
 
 using database_test::ReaderOver;
 using definitions_test::ReadFromText;
@@ -398,6 +406,106 @@ TEST_F(CombinedModifier, ARebuildThatASourceChangeStartsRenewsTheMaximumManpower
         country.GetMaxManpower(maxManpower);
         EXPECT_EQ(maxManpower.GetRaw(), c.maxManpower) << c.change;
     }
+}
+
+
+// What the month's end rebuild leaves of every country: its combined modifier value by value, its
+// sources, the values of the members it scales, its maximum manpower; and the rulers' modifiers, which
+// a union's countries share.
+std::vector<std::vector<int64_t>> RebuiltCountries() {
+    std::vector<std::vector<int64_t>> rebuilt;
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (!country) continue;
+        std::vector<int64_t>& made = rebuilt.emplace_back();
+        const CModifier& total = country->GetModifier();
+        for (int32_t type = 0; type < total.GetCount(); ++type) made.push_back(total.GetValue(type).GetRaw());
+        for (const CModifier* source : total.GetSources()) {
+            made.push_back(reinterpret_cast<intptr_t>(source));
+            if (country->GetScaledFill(*source))
+                for (int32_t type = 0; type < source->GetCount(); ++type) made.push_back(source->GetValue(type).GetRaw());
+        }
+        CFixedPoint maxManpower;
+        country->GetMaxManpower(maxManpower);
+        made.push_back(maxManpower.GetRaw());
+        const CModifier& ruler = country->GetMonarch().GetModifier();
+        for (int32_t type = 0; type < ruler.GetCount(); ++type) made.push_back(ruler.GetValue(type).GetRaw());
+    }
+    return rebuilt;
+}
+
+// The month's end rebuilds run on the worker pool's threads: with the countries' sources as they are
+// and again after some have changed, they leave what the walk in order leaves, rebuilt from nothing
+// (what the rebuilds keep between them forgotten). Among the countries, two share a ruler as a
+// union's do, two list the same advisor as a careless save may, one has no ruler (the null ruler, which
+// every such country names) and one is the emperor.
+TEST_F(CombinedModifier, TheRebuildsSharedAmongThreadsMakeWhatTheWalkInOrderMakes) {
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    CWorkerPool& pool = CWorkerPool::Get();
+    CAdvisorTypeDatabase::GetInstance().Load(*ReaderOver("advisortypes.txt", "trader = { trade_efficiency = 0.050 }\n"));
+    CStaticModifierDatabase::GetInstance().Read(*ReaderOver("event_modifiers.txt", "states_in_hre = { tax_income = 0.500 }\n"));
+    std::vector<CCountry*> countries;
+    for (int32_t index = 0; index < 64; ++index) {
+        char code[4];
+        std::snprintf(code, sizeof(code), "C%02d", index);
+        const std::string text = "stability = " + std::to_string(index % 7 - 3) + " technology_group = western " +
+                                 "technology = { land = { " + std::to_string(index % 5) + " 0 } naval = { " +
+                                 std::to_string(index % 3) + " 0 } }\n";
+        countries.push_back(&Make(code, text.c_str()));
+        countries.back()->AddOwnedProvince(index + 1);
+    }
+    GetCurrentGameState().SetupCountries();
+    std::vector<std::unique_ptr<CMonarch>> rulers;
+    for (size_t index = 0; index + 1 < countries.size(); ++index) {
+        rulers.push_back(std::make_unique<CMonarch>());
+        rulers.back()->SetDIP(3 + static_cast<int32_t>(index % 6));
+        countries[index]->SetMonarch(*rulers.back());
+    }
+    countries[21]->SetMonarch(countries[20]->GetMonarch());
+    CAdvisor advisor;
+    advisor.SetAdvisorType(*CAdvisorTypeDatabase::GetInstance().FindAdvisorType("trader"));
+    advisor.SetSkill(4);
+    countries[5]->AddAdvisor(advisor);
+    countries[40]->AddAdvisor(advisor);
+    ASSERT_TRUE(countries[9]->AddTimedModifier("good_harvest", 30));
+    GetCurrentGameState().GetEmpire().SetEmperor(countries[30]->GetTag(), false);
+    if (pool.GetThreadCount() < 2) GTEST_SKIP() << "one core: every loop runs on the caller";
+
+    const auto rebuildAll = [&](int32_t threads, bool forget) {
+        for (CCountry* country : countries)
+            if (forget) country->ForgetKeptModifiers();
+        pool.SetThreadLimit(threads);
+        GetCurrentGameState().RecalculateCountryModifiers();
+        pool.SetThreadLimit(CWorkerPool::MaximumThreads);
+        return RebuiltCountries();
+    };
+    for (const char* step : {"as made", "changed"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "changed") {
+            rulers[20]->SetDIP(9);
+            advisor.SetSkill(6);
+            ReadFromText(*countries[3], "stability = 3\n");
+            ReadFromText(*countries[50], "technology = { land = { 4 0 } naval = { 2 0 } }\n");
+            CNeighbourBonusTable::NoteInputsChanged();
+        }
+        const std::vector<std::vector<int64_t>> shared = rebuildAll(CWorkerPool::MaximumThreads, false);
+        const std::vector<std::vector<int64_t>> inOrder = rebuildAll(1, true);
+        ASSERT_EQ(shared.size(), inOrder.size());
+        for (size_t index = 0; index < shared.size(); ++index)
+            EXPECT_EQ(shared[index], inOrder[index]) << "country " << index;
+    }
+    // The shared sources are named where they belong.
+    const auto names = [](const CCountry& country, const CModifier& source) {
+        for (const CModifier* named : country.GetModifier().GetSources())
+            if (named == &source) return true;
+        return false;
+    };
+    EXPECT_TRUE(names(*countries[30], GetCurrentGameState().GetEmpire().GetStatesModifier()));
+    EXPECT_FALSE(names(*countries[31], GetCurrentGameState().GetEmpire().GetStatesModifier()));
+    EXPECT_TRUE(names(*countries[5], advisor.GetModifier()) && names(*countries[40], advisor.GetModifier()));
+    EXPECT_TRUE(names(*countries[21], rulers[20]->GetModifier()));
+    for (const int32_t index : {5, 40}) countries[static_cast<size_t>(index)]->GetAdvisors().RemoveAll();
+    pool.Stop();
+    DestroySystemInterface();
 }
 
 }  // namespace

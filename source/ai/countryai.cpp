@@ -202,7 +202,10 @@ void CCountryAI::RunMonthStep(int32_t step) {
 
 void CCountryAI::EvaluateIdeasInFreeSlot() {
     const CCountry* country = AICountry(m_tag);
-    if (country && country->GetFreeIdeaSlots() > 0) EvaluateIdeas();
+    if (!country || country->GetFreeIdeaSlots() <= 0) return;
+    // The ideas draw from the generator every player shares and add to the shared statistics.
+    if (RunsInOrderInstead()) return;
+    EvaluateIdeas();
 }
 
 void CCountryAI::MonthlyUpdate() {
@@ -218,11 +221,11 @@ void CCountryAI::RunMonthApart() {
     m_holdingOrders = true;
     for (int32_t step = 0; step < MonthStepCount; ++step) {
         const size_t start = m_heldOrders.size();
-        // The ideas draw from the generator every player shares and add to the shared statistics.
-        m_decisionInOrder = step == StepIdeas;
-        if (!m_decisionInOrder) RunMonthStep(step);
+        m_decisionInOrder = false;
+        RunMonthStep(step);
         if (m_decisionInOrder) m_heldOrders.resize(start);
-        m_heldOrdersEnd[static_cast<size_t>(step)] = m_decisionInOrder ? RunsInOrder : static_cast<int32_t>(m_heldOrders.size());
+        m_heldOrdersEnd[static_cast<size_t>(step)] =
+            m_decisionInOrder ? RunsInOrder : static_cast<int32_t>(m_heldOrders.size());
     }
     m_holdingOrders = false;
     m_decisionInOrder = false;

@@ -9,10 +9,11 @@
 // but the ideas reads the game and writes only the player's own members, and acts by posted orders
 // alone, so no player's month sees what another's does before the pass ends: the first part runs
 // those decisions for all players at once on the worker pool, each holding its orders; the second,
-// in the players' order, posts each player's held orders and runs the ideas (which draw from the
-// shared generator and add to the shared statistics) in their place, so that the session receives
-// the same orders in the same order and the generator gives the same draws as a pass in order. A
-// decision that would log or fill a cache other players share runs in the second part instead.
+// in the players' order, posts each player's held orders and runs the ideas of a player with a free
+// slot (they draw from the shared generator and add to the shared statistics) in their place, so
+// that the session receives the same orders in the same order and the generator gives the same draws
+// as a pass in order. A decision that would log or fill a cache other players share runs in the
+// second part instead.
 #pragma once
 
 #include <array>
@@ -175,7 +176,7 @@ private:
     bool BeginMonth();
     // Runs the decision, its orders posted (or held while m_holdingOrders).
     void RunMonthStep(int32_t step);
-    // The ideas, with a free slot.
+    // The ideas, with a free slot; in the players' order when the month runs apart.
     void EvaluateIdeasInFreeSlot();
     // The first part of the pass: the month begun and every decision that may run apart from the
     // players' order run, with its orders held.

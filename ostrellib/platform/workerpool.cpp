@@ -70,6 +70,12 @@ void CWorkerPool::Stop() {
     StopWorkers();
 }
 
+void CWorkerPool::SetThreadLimit(int32_t threads) {
+    const std::lock_guard<std::mutex> lock(m_running);
+    StopWorkers();
+    m_limit = std::clamp(threads, 1, MaximumThreads);
+}
+
 int32_t CWorkerPool::ReadThreadCount(const char* text, int32_t cores) {
     const int32_t standard = std::clamp(cores, 1, 4);
     if (!text || !*text) return standard;
@@ -151,9 +157,23 @@ void CWorkerPool::TakeRanges(const SLoop& loop) {
     t_inBody = false;
 }
 
+uint32_t CWorkerPool::WaitForLoop(uint32_t seen) const {
+    for (;;) {
+        for (int32_t spin = 0; spin < SpinsBeforeSleep; ++spin) {
+            const uint32_t now = m_generation.load(std::memory_order_acquire);
+            if (now != seen) return now;
+            if (m_awake.load(std::memory_order_relaxed) > 0) spin = 0;
+            Pause();
+        }
+        m_generation.wait(seen, std::memory_order_acquire);
+        const uint32_t now = m_generation.load(std::memory_order_acquire);
+        if (now != seen) return now;
+    }
+}
+
 void CWorkerPool::WorkerMain(uint32_t seen) {
     for (;;) {
-        seen = WaitWhile(m_generation, seen);
+        seen = WaitForLoop(seen);
         if (m_stopping.load(std::memory_order_acquire)) return;
         if (const SLoop* loop = m_loop.load(std::memory_order_relaxed)) TakeRanges(*loop);
         if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) m_busy.notify_one();
@@ -166,7 +186,7 @@ void CWorkerPool::MakeWorkers() {
     StopWorkers();
     m_made = true;
     m_madeFor = system;
-    const int32_t workers = GetWantedThreadCount() - 1;
+    const int32_t workers = std::min(GetWantedThreadCount(), m_limit) - 1;
     for (int32_t index = 0; index < workers; ++index) {
         std::unique_ptr<CThread> thread = GetSystemInterface()->CreateThread();
         if (!thread) break;

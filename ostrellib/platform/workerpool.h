@@ -52,8 +52,24 @@ public:
     // the cores and four.
     static int32_t ReadThreadCount(const char* text, int32_t cores);
 
+    // While one lives, the workers wait for the next loop awake instead of going to sleep: a pass with
+    // several loops and work in order between them does not wake them for each.
+    class CKeepAwake {
+    public:
+        explicit CKeepAwake(CWorkerPool& pool) : m_pool(pool) { m_pool.m_awake.fetch_add(1, std::memory_order_relaxed); }
+        ~CKeepAwake() { m_pool.m_awake.fetch_sub(1, std::memory_order_relaxed); }
+        CKeepAwake(const CKeepAwake&) = delete;
+        CKeepAwake& operator=(const CKeepAwake&) = delete;
+
+    private:
+        CWorkerPool& m_pool;
+    };
+
     // Ends the workers; the next loop that can use workers makes them again.
     void Stop();
+    // At most this many threads from the next loop on (1 runs every loop in order on the caller): what a
+    // test compares the loops' results against.
+    void SetThreadLimit(int32_t threads);
 
 private:
     struct SLoop {
@@ -71,6 +87,8 @@ private:
     // Takes ranges of the current loop until none is left.
     void TakeRanges(const SLoop& loop);
     void WorkerMain(uint32_t seen);
+    // Waits for a loop after the one of generation `seen`; gives the new generation.
+    uint32_t WaitForLoop(uint32_t seen) const;
     void StopWorkers();
 
     std::mutex m_running;  // held by the thread whose loop runs
@@ -78,12 +96,14 @@ private:
     std::vector<std::unique_ptr<CThread>> m_threads;
     const CSystemInterface* m_madeFor = nullptr;
     bool m_made = false;
+    int32_t m_limit = MaximumThreads;
 
     std::atomic<const SLoop*> m_loop{nullptr};
     std::atomic<int32_t> m_next{0};        // the first item no thread has taken
     std::atomic<int32_t> m_busy{0};        // workers not yet done with the current loop
     std::atomic<uint32_t> m_generation{0};  // moved on for each loop and to stop the workers
     std::atomic<bool> m_stopping{false};
+    std::atomic<int32_t> m_awake{0};  // the CKeepAwake scopes alive
     std::mutex m_errorLock;
     std::exception_ptr m_error;
 };

@@ -65,6 +65,22 @@ TEST_F(WorkerPoolTest, SharesALoopAmongItsThreads) {
     EXPECT_LE(static_cast<int32_t>(threads.size()), pool.GetThreadCount());
 }
 
+TEST_F(WorkerPoolTest, KeepsItsWorkersAwakeBetweenLoopsAndStillStops) {
+    CWorkerPool& pool = CWorkerPool::Get();
+    {
+        const CWorkerPool::CKeepAwake awake(pool);
+        for (int round = 0; round < 3; ++round) {
+            const std::vector<int> visits = VisitCounts(5000, 8);
+            for (size_t item = 0; item < visits.size(); ++item) ASSERT_EQ(visits[item], 1) << round << " " << item;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // The workers end though they wait awake; the next loop makes them again.
+        pool.Stop();
+        EXPECT_EQ(VisitCounts(100, 3), std::vector<int>(100, 1));
+    }
+    EXPECT_EQ(VisitCounts(100, 3), std::vector<int>(100, 1));
+}
+
 TEST_F(WorkerPoolTest, RunsInOrderOnTheCallerWithoutPlatformThreads) {
     SetSystemInterface(std::make_unique<CNullSystemInterface>());
     CWorkerPool& pool = CWorkerPool::Get();
@@ -76,8 +92,12 @@ TEST_F(WorkerPoolTest, RunsInOrderOnTheCallerWithoutPlatformThreads) {
         firsts.push_back(first);
     });
     EXPECT_EQ(firsts, (std::vector<int32_t>{0, 3, 6, 9}));
-    // Back on the real platform the pool makes its workers again.
+    // Back on the real platform the pool makes its workers again, as many as it is let.
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    EXPECT_EQ(pool.GetThreadCount(), CWorkerPool::GetWantedThreadCount());
+    pool.SetThreadLimit(1);
+    EXPECT_EQ(pool.GetThreadCount(), 1);
+    pool.SetThreadLimit(CWorkerPool::MaximumThreads);
     EXPECT_EQ(pool.GetThreadCount(), CWorkerPool::GetWantedThreadCount());
 }
 

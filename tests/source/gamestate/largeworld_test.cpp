@@ -12,7 +12,7 @@
 // the drift, which is what those fields give after the year and after a load; the month's rebuilds of
 // the combined modifiers, keeping what they keep between them, make what rebuilds keeping nothing
 // make. The game plays on alike from a save: loaded and played on, twice, it gives the save of
-// playing straight on. The world's bookmark suggests countries it has.
+// playing straight on, and so it does with the loops the passes share among threads run in order. The world's bookmark suggests countries it has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,7 @@
 #include "net/session.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
+#include "platform/workerpool.h"
 #include "testsupport.h"
 #include "text/textdatabase.h"
 
@@ -350,6 +351,16 @@ void ExpectTheGamePlaysOnAlikeFromASave(CLargeWorldGame& game) {
         const std::string playedOn = Save("played-on.zam");
         EXPECT_TRUE(playedOn == straight) << "loaded and played on: " << FirstDifference(straight, playedOn);
     }
+    // The passes share some of their loops among the worker pool's threads: run in order on this
+    // thread alone, the days give the same save.
+    CWorkerPool& pool = CWorkerPool::Get();
+    pool.SetThreadLimit(1);
+    CLoadedRun run;
+    ASSERT_TRUE(run.Load("year.zam"));
+    ASSERT_TRUE(run.Play(Days));
+    const std::string inOrder = Save("in-order.zam");
+    pool.SetThreadLimit(CWorkerPool::MaximumThreads);
+    EXPECT_TRUE(inOrder == straight) << "played in order on one thread: " << FirstDifference(straight, inOrder);
 }
 
 // The map's distance rows hold the distances asked one by one.

@@ -1,20 +1,24 @@
-// The computer player of one country: construction, the daily think, the budget and the month pass.
+// The computer player of one country: construction, the daily think, the budget and the month pass
+// (alone, or over all players with the decisions that only read the game run on the worker pool).
 #include "ai/countryai.h"
 
 #include "ai/airandom.h"
 #include "ai/aiweights.h"
 #include "base/prefetch.h"
 #include "country/country.h"
+#include "country/countrydatabase.h"
 #include "country/countryorders.h"
 #include "country/ledger.h"
 #include "definitions/advisor.h"
 #include "definitions/policy.h"
+#include "definitions/technology.h"
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
 #include "military/subunit.h"
 #include "military/unit.h"
 #include "net/command.h"
+#include "platform/workerpool.h"
 
 namespace {
 
@@ -161,9 +165,9 @@ void CCountryAI::Think() {
     country->ClearDiplomaticActions();
 }
 
-void CCountryAI::MonthlyUpdate() {
+bool CCountryAI::BeginMonth() {
     const CCountry* country = AICountry(m_tag);
-    if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return;
+    if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return false;
     // (What the budget sliders are weighed from, asked for ahead of them.)
     PrefetchRange(m_sliderLevels.data(), m_sliderLevels.data() + m_sliderLevels.size());
     PrefetchMonthAhead(*country, 0);
@@ -173,20 +177,138 @@ void CCountryAI::MonthlyUpdate() {
     PrefetchMonthAhead(*country, 1);
     // One measure of the country for the decisions that value modifier sets: they only post orders,
     // so the country stays as it was measured until the pass ends.
-    CAIMeasure measure(m_tag);
-    m_monthMeasure = &measure;
-    FoundCenterOfTrade();
-    ChangeGovernment();
-    PrefetchMonthAhead(*country, 2);
-    SetPreferredUnits();
-    SetInvestment();
-    if (country->GetFreeIdeaSlots() > 0) EvaluateIdeas();
-    ChangePolicies();
-    DisbandOutdatedShips();
-    DisbandMercenaries();
-    DisbandForUpkeep();
-    MoveCapital();
-    m_monthMeasure = nullptr;
+    m_monthMeasure.emplace(m_tag);
+    return true;
+}
+
+void CCountryAI::RunMonthStep(int32_t step) {
+    switch (step) {
+        case StepCenterOfTrade: FoundCenterOfTrade(); break;
+        case StepGovernment: ChangeGovernment(); break;
+        case StepPreferredUnits:
+            if (const CCountry* country = AICountry(m_tag)) PrefetchMonthAhead(*country, 2);
+            SetPreferredUnits();
+            break;
+        case StepInvestment: SetInvestment(); break;
+        case StepIdeas: EvaluateIdeasInFreeSlot(); break;
+        case StepPolicies: ChangePolicies(); break;
+        case StepOutdatedShips: DisbandOutdatedShips(); break;
+        case StepMercenaries: DisbandMercenaries(); break;
+        case StepUpkeep: DisbandForUpkeep(); break;
+        case StepCapital: MoveCapital(); break;
+        default: break;
+    }
+}
+
+void CCountryAI::EvaluateIdeasInFreeSlot() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || country->GetFreeIdeaSlots() <= 0) return;
+    // The ideas draw from the generator every player shares and add to the shared statistics.
+    if (RunsInOrderInstead()) return;
+    EvaluateIdeas();
+}
+
+void CCountryAI::MonthlyUpdate() {
+    if (!BeginMonth()) return;
+    for (int32_t step = 0; step < MonthStepCount; ++step) RunMonthStep(step);
+    m_monthMeasure.reset();
+}
+
+void CCountryAI::RunMonthApart() {
+    m_heldOrders.clear();
+    m_monthBegun = BeginMonth();
+    if (!m_monthBegun) return;
+    m_holdingOrders = true;
+    for (int32_t step = 0; step < MonthStepCount; ++step) {
+        const size_t start = m_heldOrders.size();
+        m_decisionInOrder = false;
+        RunMonthStep(step);
+        if (m_decisionInOrder) m_heldOrders.resize(start);
+        m_heldOrdersEnd[static_cast<size_t>(step)] =
+            m_decisionInOrder ? RunsInOrder : static_cast<int32_t>(m_heldOrders.size());
+    }
+    m_holdingOrders = false;
+    m_decisionInOrder = false;
+}
+
+void CCountryAI::FinishMonthInOrder() {
+    if (!m_monthBegun) return;
+    size_t next = 0;
+    for (int32_t step = 0; step < MonthStepCount; ++step) {
+        const int32_t end = m_heldOrdersEnd[static_cast<size_t>(step)];
+        if (end == RunsInOrder) {
+            RunMonthStep(step);
+            continue;
+        }
+        for (; next < static_cast<size_t>(end); ++next) AIPostCommand(m_tag, std::move(m_heldOrders[next]));
+    }
+    m_heldOrders.clear();
+    m_monthMeasure.reset();
+    m_monthBegun = false;
+}
+
+void CCountryAI::PostOrder(std::unique_ptr<CCommand> command) {
+    if (m_holdingOrders)
+        m_heldOrders.push_back(std::move(command));
+    else
+        AIPostCommand(m_tag, std::move(command));
+}
+
+bool CCountryAI::RunsInOrderInstead() {
+    if (!m_holdingOrders) return false;
+    m_decisionInOrder = true;
+    return true;
+}
+
+namespace {
+
+// Whether the computer players' months may run apart (see the top of countryai.h): no country played
+// by two of them, and every country's capital none or inside the map's table.
+bool MonthsMayRunApart(std::span<CCountryAI* const> players) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return false;
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    std::vector<bool> played(static_cast<size_t>(std::max(countries.GetCount(), 0)), false);
+    for (const CCountryAI* player : players) {
+        const int32_t index = player->GetTag().GetIndex();
+        if (index < 0 || index >= countries.GetCount()) continue;
+        if (played[static_cast<size_t>(index)]) return false;
+        played[static_cast<size_t>(index)] = true;
+    }
+    const int32_t provinces = state->GetProvinceCount();
+    for (const auto& country : countries.GetCountries()) {
+        const int32_t capital = country ? country->GetCapitalId() : 0;
+        if (capital != 0 && (capital < 0 || capital >= provinces)) return false;
+    }
+    return true;
+}
+
+// Fills the caches that the decisions read through the definitions and the game state and that every
+// player shares, so that the players running at once only read them: the current year, the unit
+// types' levels and the policies' position types.
+void FillSharedCaches() {
+    if (const CCurrentGameState* state = PeekCurrentGameState()) state->GetCurrentYear();
+    CTechnologyDatabase::GetInstance().GetUnitTypeLevel(nullptr);
+    const CPolicyDatabase& policies = CPolicyDatabase::GetInstance();
+    for (int32_t index = 0; index < policies.GetCount(); ++index) policies.GetPolicy(index).GetPositionTypes();
+    CNullPolicy::GetInstance().GetPositionTypes();
+}
+
+}  // namespace
+
+void CCountryAI::RunMonthlyUpdates(std::span<CCountryAI* const> players) {
+    CWorkerPool& pool = CWorkerPool::Get();
+    if (pool.GetThreadCount() < 2 || !MonthsMayRunApart(players)) {
+        for (CCountryAI* player : players) player->MonthlyUpdate();
+        return;
+    }
+    FillSharedCaches();
+    // A few players a range: their months differ much in length.
+    constexpr int32_t PlayersPerRange = 4;
+    pool.ForEach(static_cast<int32_t>(players.size()), PlayersPerRange, [players](int32_t first, int32_t last) {
+        for (int32_t index = first; index < last; ++index) players[static_cast<size_t>(index)]->RunMonthApart();
+    });
+    for (CCountryAI* player : players) player->FinishMonthInOrder();
 }
 
 void CCountryAI::UpdateBudget(bool monthly) {

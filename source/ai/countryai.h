@@ -4,23 +4,36 @@
 // and peace, answers the diplomatic offers other countries send, and runs the monthly pass. The game
 // state owns one per computer-run country, on the machine that runs the computer players only;
 // nothing of it is saved. Its choices draw from the computer player's own generator (airandom.h).
+//
+// The month pass over all players (RunMonthlyUpdates) runs in two parts. Every decision of the month
+// but the ideas reads the game and writes only the player's own members, and acts by posted orders
+// alone, so no player's month sees what another's does before the pass ends: the first part runs
+// those decisions for all players at once on the worker pool, each holding its orders; the second,
+// in the players' order, posts each player's held orders and runs the ideas of a player with a free
+// slot (they draw from the shared generator and add to the shared statistics) in their place, so
+// that the session receives the same orders in the same order and the generator gives the same draws
+// as a pass in order. A decision that would log or fill a cache other players share runs in the
+// second part instead.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "ai/aiforeignminister.h"
 #include "ai/aiking.h"
+#include "ai/aiweights.h"
 #include "country/countrytag.h"
 #include "definitions/modifier.h"
 #include "military/subunitdefinition.h"
 
-class CAIMeasure;
 class CBuilding;
+class CCommand;
+class CProvince;
 class CSubUnitDefinition;
 class CTechnology;
 class CTechnologyGroup;
@@ -50,6 +63,11 @@ public:
     // in their order: centre of trade, government, preferred units, budget sliders, ideas (with a free
     // slot), policies, outdated ships, mercenaries, upkeep and the capital.
     virtual void MonthlyUpdate();
+    // The month pass of each player in order, as MonthlyUpdate, with the decisions that read only
+    // the game run for all players at once where the pool has workers (see the top of this file). In
+    // order throughout when two players play one country (they would fill its kept sums at once) or a
+    // country's capital lies outside the map's table (the look-up logs).
+    static void RunMonthlyUpdates(std::span<CCountryAI* const> players);
     // The king's money and savings: treasury less the costs of the months left in the year; at war
     // the daily call empties the savings; the January call at peace puts a quarter of the spare into
     // savings below 500.
@@ -138,9 +156,56 @@ private:
     // level; neither the technology nor the building list changes while the game runs).
     const std::vector<const CBuilding*>& GetEnabledBuildings(const CTechnology& level);
 
+    // --- The month pass in parts ---
+    // The month's decisions, in their order.
+    enum EMonthStep : int32_t {
+        StepCenterOfTrade,
+        StepGovernment,
+        StepPreferredUnits,
+        StepInvestment,
+        StepIdeas,
+        StepPolicies,
+        StepOutdatedShips,
+        StepMercenaries,
+        StepUpkeep,
+        StepCapital,
+        MonthStepCount
+    };
+    // What comes before the decisions: the budget, the weights and the measure; false (and nothing
+    // done) for a country that plays no month.
+    bool BeginMonth();
+    // Runs the decision, its orders posted (or held while m_holdingOrders).
+    void RunMonthStep(int32_t step);
+    // The ideas, with a free slot; in the players' order when the month runs apart.
+    void EvaluateIdeasInFreeSlot();
+    // The first part of the pass: the month begun and every decision that may run apart from the
+    // players' order run, with its orders held.
+    void RunMonthApart();
+    // The second part, in the players' order: each decision's held orders posted, or the decision
+    // run, in the decisions' order; then the month ended.
+    void FinishMonthInOrder();
+    // Posts the order for the country, or holds it while the decision runs apart.
+    void PostOrder(std::unique_ptr<CCommand> command);
+    // While a decision runs apart: marks it to run again in the players' order and answers true (the
+    // decision returns, and what it held is dropped); false otherwise. A decision asks before a step
+    // that could log or fill a cache other players read; what it wrote of its own before is kept
+    // sums that the run in order finds as they are.
+    bool RunsInOrderInstead();
+    // The province of the id, as the game state gives it; while the decision runs apart, an id the map
+    // does not hold (which the map answers with a line in the log) sends the decision to the order.
+    const CProvince* ProvinceOfDecision(int32_t id);
+
     // The month pass's measure of the country while the pass runs (its decisions value modifier sets
     // against it), else none: a decision called alone measures the country itself.
-    CAIMeasure* m_monthMeasure = nullptr;
+    std::optional<CAIMeasure> m_monthMeasure;
+    // The orders the month's decisions held, in their order, and for each decision the end of its
+    // orders among them (RunsInOrder for one to run in order).
+    static constexpr int32_t RunsInOrder = -1;
+    std::vector<std::unique_ptr<CCommand>> m_heldOrders;
+    std::array<int32_t, MonthStepCount> m_heldOrdersEnd{};
+    bool m_holdingOrders = false;
+    bool m_decisionInOrder = false;
+    bool m_monthBegun = false;
     CModifier m_modifierWeights;
     // The research types of the naval tables, each once, the weights that change (filled with the
     // first weights; the technology does not change while the game runs).

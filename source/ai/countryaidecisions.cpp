@@ -58,6 +58,14 @@ float GovernmentRatio(const CGovernment& government, CAIMeasure& measure) {
 
 bool HasRevolutionTarget(const CCurrentGameState& state) { return state.GetRevolutionTarget().IsValid(); }
 
+// A definition of the policy database or the null policy.
+bool IsListedPolicy(const CPolicyDefinition& definition) {
+    const CPolicyDatabase& policies = CPolicyDatabase::GetInstance();
+    const int32_t index = definition.GetIndex();
+    return &definition == &CNullPolicy::GetInstance() ||
+           (index >= 0 && index < policies.GetCount() && &policies.GetPolicy(index) == &definition);
+}
+
 }  // namespace
 
 const CCountryAI::SIdeaStatistics& CCountryAI::GetIdeaStatistics() { return IdeaStatistics(); }
@@ -155,7 +163,7 @@ void CCountryAI::ManageAdvisors() {
         }
     }
     if (!best || (replaced && !(bestWorth > 1.25f * replacedWorth))) return;
-    AIPostCommand(m_tag, std::make_unique<CChangeAdvisorCommand>(m_tag, best, seat));
+    PostOrder(std::make_unique<CChangeAdvisorCommand>(m_tag, best, seat));
 }
 
 void CCountryAI::SetInvestment() {
@@ -203,7 +211,12 @@ void CCountryAI::SetInvestment() {
             // The slider's next level is mostly the one of last month: what it brings is kept with it.
             const CTechnology& next = table->GetTechnology(level + 1);
             SSliderLevel& entry = m_sliderLevels[index];
-            if (entry.level != &next) entry = {&next, !next.GetEnabledUnitTypes().empty(), GetEnabledBuildings(next)};
+            if (entry.level != &next) {
+                // (A level lists its buildings on the first ask, which any player may make: a player
+                // apart from the order reads only the lists it took before.)
+                if (!m_enabledBuildings.contains(&next) && RunsInOrderInstead()) return;
+                entry = {&next, !next.GetEnabledUnitTypes().empty(), GetEnabledBuildings(next)};
+            }
             kept = &entry;
         }
         // The value of a forecast in its count of years (days / 365): a later count is never worth less,
@@ -222,6 +235,8 @@ void CCountryAI::SetInvestment() {
         const std::optional<int32_t> months = slider.GetMonthsToCompletion();
         if (months && *months >= 0 && *months <= monthsHeld && afterEpoch && valueIn(todayYears) >= lowest) continue;
         if (months) {
+            // (A step past the calendar is logged.)
+            if ((*months < 0 || *months > monthsHeld) && RunsInOrderInstead()) return;
             forecast = today;
             forecast.AddMonths(*months);
         } else {
@@ -247,7 +262,7 @@ void CCountryAI::SetInvestment() {
     std::vector<CFixedPoint> shares;
     shares.reserve(sliders.size());
     for (size_t index = 0; index < sliders.size(); ++index) shares.push_back(wanted(index));
-    AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
+    PostOrder(std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
 }
 
 const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTechnology& level) {
@@ -288,7 +303,11 @@ void CCountryAI::ChangePolicies() {
         const CPolicy* policy = policies[index].get();
         if (!policy) continue;
         const int32_t position = values[index];
-        const CPolicyDefinition::SPositionTypes& types = policy->GetDefinition().GetPositionTypes();
+        const CPolicyDefinition& definition = policy->GetDefinition();
+        // (A definition lists its position types on the first ask: those of the database and the
+        // null policy are listed before the players run apart.)
+        if (!IsListedPolicy(definition) && RunsInOrderInstead()) return;
+        const CPolicyDefinition::SPositionTypes& types = definition.GetPositionTypes();
         // (Weighed only once a step leaves the position's class.)
         std::optional<float> base;
         for (const int32_t delta : {-1, 1}) {
@@ -307,7 +326,7 @@ void CCountryAI::ChangePolicies() {
     if (moved >= policies.size()) return;
     std::vector<int32_t> order(values);
     order[moved] += step;
-    AIPostCommand(m_tag, std::make_unique<CChangePolicies>(m_tag, std::move(order)));
+    PostOrder(std::make_unique<CChangePolicies>(m_tag, std::move(order)));
 }
 
 void CCountryAI::ChangeGovernment() {
@@ -344,7 +363,7 @@ void CCountryAI::ChangeGovernment() {
             bestRatio = ratio;
         }
     }
-    if (best != &current) AIPostCommand(m_tag, std::make_unique<CChangeFoG>(m_tag, best));
+    if (best != &current) PostOrder(std::make_unique<CChangeFoG>(m_tag, best));
 }
 
 void CCountryAI::EvaluateIdeas() {
@@ -417,6 +436,6 @@ void CCountryAI::EvaluateIdeas() {
             }
         }
     }
-    if (winner) AIPostCommand(m_tag, std::make_unique<CChangeIdea>(m_tag, winner, country->GetNumIdeas()));
+    if (winner) PostOrder(std::make_unique<CChangeIdea>(m_tag, winner, country->GetNumIdeas()));
     ++statistics.calls;
 }

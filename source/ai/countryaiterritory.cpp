@@ -30,11 +30,6 @@
 
 namespace {
 
-CProvince* ProvinceById(int32_t id) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    return state ? state->GetProvince(id) : nullptr;
-}
-
 bool IsOwn(const CCountryTag& tag, const CCountryTag& own) { return tag.IsValid() && tag.GetIndex() == own.GetIndex(); }
 
 // A type of the country's group, or of no real group.
@@ -56,6 +51,13 @@ bool IsAtRest(const CCountry& country, const CAIKing& king) { return !country.Is
 // (Out of line: a level is looked up seldom, and the loops that may look one up stay small.)
 [[gnu::noinline]] int32_t CCountryAI::GetUnitTypeLevel(const CSubUnitDefinition* type) {
     return CTechnologyDatabase::GetInstance().GetUnitTypeLevel(type);
+}
+
+const CProvince* CCountryAI::ProvinceOfDecision(int32_t id) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return nullptr;
+    if ((id < 0 || id >= state->GetProvinceCount()) && RunsInOrderInstead()) return nullptr;
+    return state->GetProvince(id);
 }
 
 void CCountryAI::ManageColonies() {
@@ -85,9 +87,9 @@ void CCountryAI::ManageColonies() {
         return nullptr;
     };
     for (const CProvince* province : burn)
-        if (const CUnit* unit = firstUnitIn(province)) AIPostCommand(m_tag, std::make_unique<CBurnColonyCommand>(unit));
+        if (const CUnit* unit = firstUnitIn(province)) PostOrder(std::make_unique<CBurnColonyCommand>(unit));
     for (const CProvince* province : seize)
-        if (const CUnit* unit = firstUnitIn(province)) AIPostCommand(m_tag, std::make_unique<CSeizeColonyCommand>(unit));
+        if (const CUnit* unit = firstUnitIn(province)) PostOrder(std::make_unique<CSeizeColonyCommand>(unit));
 }
 
 void CCountryAI::AssignLeaders() {
@@ -126,7 +128,7 @@ void CCountryAI::AssignLeaders() {
         const auto unit = std::find(freeUnits.begin(), freeUnits.end(), candidate.unit);
         if (leader == freeLeaders.end() || unit == freeUnits.end()) continue;
         if (candidate.leader->GetUnit() != candidate.unit)
-            AIPostCommand(m_tag, std::make_unique<CAssignLeaderCommand>(candidate.unit, *candidate.leader));
+            PostOrder(std::make_unique<CAssignLeaderCommand>(candidate.unit, *candidate.leader));
         freeLeaders.erase(leader);
         freeUnits.erase(unit);
     }
@@ -140,7 +142,7 @@ void CCountryAI::FoundCenterOfTrade() {
     const CProvince* best = nullptr;
     float bestScore = 0.0f;
     for (const int32_t id : country->GetOwnedProvinces()) {
-        const CProvince* province = ProvinceById(id);
+        const CProvince* province = ProvinceOfDecision(id);
         if (!province || !country->CanCreateCenterOfTrade(*province)) continue;
         float score = AIFloat(province->GetBaseTax());
         if (province->IsCore(m_tag)) score *= 25.0f;
@@ -149,7 +151,7 @@ void CCountryAI::FoundCenterOfTrade() {
             best = province;
         }
     }
-    if (best) AIPostCommand(m_tag, std::make_unique<CCreateCoTCommand>(m_tag, best->GetId()));
+    if (best) PostOrder(std::make_unique<CCreateCoTCommand>(m_tag, best->GetId()));
 }
 
 int32_t CCountryAI::GetPreferredTypeLevel(const CCountry& country, int32_t category, SCategoryLevels& known) {
@@ -209,7 +211,7 @@ void CCountryAI::SetPreferredUnits() {
         const CSubUnitDefinition* type = types[index];
         if (!type || !type->IsReal() || !IsCountrysType(*country, *type)) continue;
         if (GetPreferredTypeLevel(*country, type->GetCategory(), preferred) < m_enabledTypeLevels[index])
-            AIPostCommand(m_tag, std::make_unique<CChangePreferedUnit>(m_tag, type));
+            PostOrder(std::make_unique<CChangePreferedUnit>(m_tag, type));
     }
 }
 
@@ -232,7 +234,7 @@ void CCountryAI::DisbandOutdatedShips() {
                 lastLevel = GetUnitTypeLevel(type);
             }
             if (lastLevel < GetPreferredTypeLevel(*country, type->GetCategory(), preferred)) {
-                AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(ship.get()));
+                PostOrder(std::make_unique<CDisbandRegimentCommand>(ship.get()));
                 return;
             }
         }
@@ -245,7 +247,7 @@ void CCountryAI::DisbandMercenaries() {
     for (const auto& unit : country->GetUnits()) {
         if (!unit->IsArmy() || unit->IsInCombat()) continue;
         for (const auto& regiment : unit->GetSubUnits())
-            if (regiment->IsMercenary()) AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(regiment.get()));
+            if (regiment->IsMercenary()) PostOrder(std::make_unique<CDisbandRegimentCommand>(regiment.get()));
     }
 }
 
@@ -278,7 +280,7 @@ void CCountryAI::DisbandForUpkeep() {
             }
         }
     }
-    if (weakest) AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(weakest));
+    if (weakest) PostOrder(std::make_unique<CDisbandRegimentCommand>(weakest));
 }
 
 void CCountryAI::MoveCapital() {
@@ -296,7 +298,7 @@ void CCountryAI::MoveCapital() {
     const CProvince* best = nullptr;
     float bestScore = 0.0f;
     for (const int32_t id : country->GetOwnedProvinces()) {
-        const CProvince* province = ProvinceById(id);
+        const CProvince* province = ProvinceOfDecision(id);
         if (!province) continue;
         if (!IsOwn(province->GetController(), m_tag) || province->HasSiege() || province->HasCombat()) return;
         const COwnerArea* area = province->GetOwnerArea();
@@ -309,7 +311,7 @@ void CCountryAI::MoveCapital() {
         if (province->HasPort()) score *= 2.0f;
         const CProvinceTemplate& place = province->GetTemplate();
         for (int32_t index = 0; index < place.GetNeighbourCount(); ++index)
-            if (const CProvince* neighbour = ProvinceById(place.GetNeighbour(index));
+            if (const CProvince* neighbour = ProvinceOfDecision(place.GetNeighbour(index));
                 neighbour && neighbour->GetOwner().IsValid() && !IsOwn(neighbour->GetOwner(), m_tag))
                 score *= 0.5f;
         if (province == capital) score *= 2.0f;
@@ -319,5 +321,5 @@ void CCountryAI::MoveCapital() {
         }
     }
     if (!best || best == capital || (capitalArea && best->GetOwnerArea() == capitalArea)) return;
-    AIPostCommand(m_tag, std::make_unique<CMoveCapitalCommand>(m_tag, best->GetId()));
+    PostOrder(std::make_unique<CMoveCapitalCommand>(m_tag, best->GetId()));
 }

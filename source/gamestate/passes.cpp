@@ -342,8 +342,11 @@ void CCurrentGameState::MonthlyPass() {
     RecalculateCountryModifiers();
     SetRandomScopeFlag(true);
     if (!m_tutorial && m_computerPlayersThinking && IsAuthority(m_idler)) {
+        std::vector<CCountryAI*> players;
+        players.reserve(m_computerPlayers.size());
         for (const auto& player : m_computerPlayers)
-            if (OwnsProvinces(player->GetTag())) player->MonthlyUpdate();
+            if (OwnsProvinces(player->GetTag())) players.push_back(player.get());
+        CCountryAI::RunMonthlyUpdates(players);
     }
     SetRandomScopeFlag(false);
     // The month's candidate events, last.

@@ -517,9 +517,12 @@ void BM_ComputerPlayersThink(benchmark::State& state, EWorld kind) {
     state.counters["controllers"] = static_cast<double>(game.GetComputerPlayers().size());
 }
 
-// Every controller's month pass; a day's share is the time over 30.
+// Every controller's month pass, as the month runs it (on the worker pool where it has workers); a
+// day's share is the time over 30.
 void ComputerPlayersMonth() {
-    for (const auto& player : GetCurrentGameState().GetComputerPlayers()) player->MonthlyUpdate();
+    std::vector<CCountryAI*> players;
+    for (const auto& player : GetCurrentGameState().GetComputerPlayers()) players.push_back(player.get());
+    CCountryAI::RunMonthlyUpdates(players);
 }
 
 void BM_ComputerPlayersMonth(benchmark::State& state, EWorld kind) {

@@ -2,8 +2,8 @@
 // copy), the preferred unit types as levels are reached, the budget sliders, the policy sliders, the
 // government, the ideas and their log line (weighed alike when the log drops it); disbanding for upkeep,
 // the capital, the leaders, enemy colonies; and when each runs, the staggered ones by country index and
-// day, the month pass in its order; a hiring the game refuses when it comes changes nothing and is asked
-// for again.
+// day, the month pass in its order, and over all players on the worker pool as in order; a hiring the
+// game refuses when it comes changes nothing and is asked for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +35,7 @@
 #include "gamestate/policycommands.h"
 #include "gamestate/reorganisecommands.h"
 #include "gamestate/unitcommands.h"
+#include "log/logoutput.h"
 #include "log/logstream.h"
 #include "map/ownerarea.h"
 #include "military/landcombat.h"
@@ -42,6 +43,9 @@
 #include "military/subunit.h"
 #include "net/wireprotocol.h"
 #include "persist/keywordids.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "platform/workerpool.h"
 
 using definitions_test::CLogLines;
 using definitions_test::ReadFromText;
@@ -997,6 +1001,109 @@ TEST_F(AISchedule, TheMonthPassPostsWhatItsDecisionsPostAlone) {
         const auto alone = wireForms(TakePosted());
         EXPECT_FALSE(pass.empty());
         EXPECT_EQ(pass, alone);
+    }
+}
+
+// The month pass over all players on the real platform, whose pool has workers: the decisions that
+// read only the game run for all players at once, the rest in the players' order.
+class AIMonthOnThePool : public AISchedule {
+protected:
+    void SetUp() override {
+        AISchedule::SetUp();
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    }
+    void TearDown() override {
+        CWorkerPool::Get().Stop();
+        DestroySystemInterface();
+        AISchedule::TearDown();
+    }
+
+    // What one month of the players of these countries gives: the orders posted (in order), the
+    // next draw of the generator, the error lines and the computer players' lines in the order
+    // logged (of the latter only that one came: their averages count every evaluation of the run),
+    // and the idea evaluations counted.
+    struct SMonth {
+        std::vector<std::vector<uint8_t>> orders;
+        int32_t nextDraw = 0;
+        std::vector<std::string> log;
+        int32_t ideaEvaluations = 0;
+    };
+    class CMonthLog final : public CLogOutput {
+    public:
+        explicit CMonthLog(std::vector<std::string>& lines) : m_lines(lines) {}
+        void Output(uint32_t category, const std::string&, int, const std::string& text) override {
+            if (category == LOG_ERROR) m_lines.push_back(text);
+            if (category == LOG_AI) m_lines.push_back("(a computer player's line)");
+        }
+
+    private:
+        std::vector<std::string>& m_lines;
+    };
+    SMonth Month(const std::vector<CCountryTag>& tags, bool onThePool) {
+        std::vector<std::unique_ptr<CCountryAI>> owned;
+        std::vector<CCountryAI*> players;
+        for (const CCountryTag& tag : tags) {
+            players.push_back(owned.emplace_back(std::make_unique<CCountryAI>(tag)).get());
+            tag.GetCountry()->SetAI(players.back());
+        }
+        TakePosted();
+        SeedAIRandom(7, 0);
+        const int32_t evaluations = CCountryAI::GetIdeaStatistics().calls;
+        SMonth month;
+        SetLogOutput(new CMonthLog(month.log));
+        if (onThePool)
+            CCountryAI::RunMonthlyUpdates(players);
+        else
+            for (CCountryAI* player : players) player->MonthlyUpdate();
+        SetLogOutput(nullptr);
+        for (const auto& command : TakePosted()) month.orders.push_back(WireForm(*command));
+        month.nextDraw = AIRandom();
+        month.ideaEvaluations = CCountryAI::GetIdeaStatistics().calls - evaluations;
+        for (const CCountryTag& tag : tags) tag.GetCountry()->SetAI(nullptr);
+        return month;
+    }
+};
+
+// Whatever the world, the pass on the pool posts the orders of the pass in order, order for order,
+// draws as it does and logs what it logs, in the same order: a careless world's decisions that would
+// log run in order (a province outside the map, whose lines come before and after the ideas' lines),
+// or the whole pass does (a capital outside the map, two players of one country).
+TEST_F(AIMonthOnThePool, GivesWhatThePassInOrderGives) {
+    if (CWorkerPool::Get().GetThreadCount() < 2) GTEST_SKIP() << "one core: the pass runs in order";
+    ReadFromText(Builder(), "treasury = 1000.000\nrising = 1\nfalling = -3\n");
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    Builder().SetGovernment(Government("monarchy"));
+    for (int32_t index = 1; index <= 3; ++index) ReadFromText(Country(index), "treasury = 1000.000\n");
+    struct Case {
+        const char* world;
+        int32_t outsideProvince;   // owned by the builder, or 0
+        int32_t outsideCapital;    // of AAA, or 0
+        bool builderTwice;
+        int64_t errors;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"careful", 0, 0, false, 0},
+             {"a province outside the map", 99, 0, false, 2},
+             {"a capital outside the map", 0, 99, false, 1},
+             {"two players of one country", 0, 0, true, 0},
+         }) {
+        SCOPED_TRACE(c.world);
+        if (c.outsideProvince) Builder().AddOwnedProvince(c.outsideProvince);
+        if (c.outsideCapital) Country(1).SetCapitalId(c.outsideCapital);
+        std::vector<CCountryTag> tags{Tag(1), Tag(2), m_builderTag, Tag(3)};
+        if (c.builderTwice) tags.push_back(m_builderTag);
+        const SMonth inOrder = Month(tags, false);
+        const SMonth onThePool = Month(tags, true);
+        EXPECT_FALSE(inOrder.orders.empty());
+        EXPECT_EQ(std::count_if(inOrder.log.begin(), inOrder.log.end(),
+                                [](const std::string& line) { return line.find("(a computer") != 0; }),
+                  c.errors);
+        EXPECT_EQ(onThePool.orders, inOrder.orders);
+        EXPECT_EQ(onThePool.nextDraw, inOrder.nextDraw);
+        EXPECT_EQ(onThePool.log, inOrder.log);
+        EXPECT_EQ(onThePool.ideaEvaluations, inOrder.ideaEvaluations);
+        if (c.outsideProvince) Builder().RemoveOwnedProvince(c.outsideProvince);
+        if (c.outsideCapital) Country(1).SetCapitalId(1);
     }
 }
 

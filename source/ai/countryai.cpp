@@ -275,12 +275,7 @@ bool MonthsMayRunApart(std::span<CCountryAI* const> players) {
         if (played[static_cast<size_t>(index)]) return false;
         played[static_cast<size_t>(index)] = true;
     }
-    const int32_t provinces = state->GetProvinceCount();
-    for (const auto& country : countries.GetCountries()) {
-        const int32_t capital = country ? country->GetCapitalId() : 0;
-        if (capital != 0 && (capital < 0 || capital >= provinces)) return false;
-    }
-    return true;
+    return CCountry::EveryCapitalInTable();
 }
 
 // Fills the caches that the decisions read through the definitions and the game state and that every

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "base/conversions.h"
+#include "country/countrydatabase.h"
 #include "country/countrystatistics.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
@@ -389,6 +390,16 @@ namespace {
 }
 
 }  // namespace
+
+bool CCountry::EveryCapitalInTable() {
+    const CMap* map = GetMap();
+    const int32_t provinces = map ? map->GetProvinceCount() : 0;
+    for (const auto& country : CCountryDatabase::GetInstance().GetCountries()) {
+        const int32_t capital = country ? country->m_capitalId : 0;
+        if (capital != 0 && (capital < 0 || capital >= provinces)) return false;
+    }
+    return true;
+}
 
 CProvince* CCountry::GetCapitalProvince() const {
     const CCurrentGameState* state = PeekCurrentGameState();

@@ -284,6 +284,10 @@ public:
     void SetCapitalId(int32_t provinceId) { m_capitalId = provinceId; }
     // The capital's province; none without a capital or a map.
     CProvince* GetCapitalProvince() const;
+    // Whether every country of the database has no capital or one inside the map's table, so that
+    // asking any of them for its capital's province logs nothing (the passes that share their work among
+    // threads ask it so that the log keeps its order).
+    static bool EveryCapitalInTable();
 
     // The reigning monarch; the null monarch when the country has none.
     CMonarch& GetMonarch() const;
@@ -1360,8 +1364,9 @@ private:
     // Whether the countries' statistics may be made on the worker pool's threads at once, each
     // country's on one thread: every country is listed once (no two items write one object), every
     // tag's index lies within the pass's tables (no country walks the centres or asks the others
-    // itself) and the pass told every other country's refusal toward each (one it could not tell is
-    // asked of the refuser's own status, which the refuser's count writes, and may make).
+    // itself), the pass told every other country's refusal toward each (one it could not tell is
+    // asked of the refuser's own status, which the refuser's count writes, and may make) and no
+    // country's capital lies outside the map (the provinces' values ask for it, which would log).
     static bool MayCountApart(const std::vector<CCountry*>& countries, const SStatisticsOfOthers& others);
     // UpdateProvinceStatistics given those, and given the facts of what this country owns (the
     // country of the index among the facts' countries).

@@ -898,7 +898,9 @@ bool CCountry::MayCountApart(const std::vector<CCountry*>& countries, const SSta
         if (country->m_tag.GetIndex() < 0 || index >= known || listed[index] != 0) return false;
         listed[index] = 1;
     }
-    return true;
+    // A province's value is measured against its owner's capital, which logs when it lies outside the
+    // map: such a pass stays in order, so that the log keeps the order of the walk.
+    return EveryCapitalInTable();
 }
 
 void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }

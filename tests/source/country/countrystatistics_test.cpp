@@ -22,8 +22,10 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,7 @@
 #include "definitions/culture.h"
 #include "definitions/religion.h"
 #include "diplomacy/war.h"
+#include "log/logstream.h"
 #include "map/provincetemplate.h"
 #include "military/leader.h"
 #include "platform/posixsystem.h"
@@ -1429,4 +1432,74 @@ TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersMakesWhatTheWalkInOrderMakes
         CCountry::UpdateStatisticsOfAll(listed);
         EXPECT_EQ(onTheWorkers, country_test::StatisticsRecord()) << c.what;
     }
+}
+
+// The pass over all on the worker pool's threads logs what the walk in order logs, line for line and
+// in its order, and logs it on the calling thread: a country whose capital lies outside the map has
+// each of its provinces' values measured against that capital, which logs, and the file output the
+// game logs to is written by one thread at a time.
+TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersLogsWhatTheWalkInOrderLogs) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    for (const char* code : {"VAL", "MER", "ORE", "ZED"}) Make(code);
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    const auto tag = [](const char* code) { return CCountryDatabase::GetInstance().FindTag(code); };
+    for (const auto& [id, code] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {1, "VAL"}, {2, "VAL"}, {3, "MER"}, {4, "ORE"}, {5, "ZED"}})
+        game.GetProvince(id)->SetOwnerAndController(tag(code), date, false);
+    const std::pair<const char*, int32_t> capitals[] = {{"VAL", 99'999}, {"MER", -7}, {"ORE", 88'888}, {"ZED", 5}};
+    std::vector<CCountry*> each;
+    for (const auto& [code, capital] : capitals) {
+        each.push_back(tag(code).GetCountry());
+        each.back()->SetCapitalId(capital);
+    }
+    for (CCountry* from : each)
+        for (const CCountry* toward : each) from->GetRelation(toward->GetTag());
+    struct SLogged {
+        std::vector<std::string> lines;
+        bool elsewhere = false;
+    };
+    class COutput final : public CLogOutput {
+    public:
+        COutput(SLogged& logged, std::thread::id caller) : m_logged(logged), m_caller(caller) {}
+        void Output(uint32_t category, const std::string&, int, const std::string& text) override {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            if (category == LOG_ERROR) m_logged.lines.push_back(text);
+            if (std::this_thread::get_id() != m_caller) m_logged.elsewhere = true;
+        }
+
+    private:
+        SLogged& m_logged;
+        std::thread::id m_caller;
+        std::mutex m_lock;
+    };
+    const auto pass = [&] {
+        SLogged logged;
+        SetLogOutput(new COutput(logged, std::this_thread::get_id()));
+        CCountry::UpdateStatisticsOfAll(each);
+        SetLogOutput(nullptr);
+        return logged;
+    };
+    const SLogged inOrder = pass();
+    ASSERT_FALSE(inOrder.lines.empty());
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    if (CWorkerPool::Get().GetThreadCount() < 2) {
+        CWorkerPool::Get().Stop();
+        SetSystemInterface(std::make_unique<CNullSystemInterface>());
+        GTEST_SKIP() << "the pool has no workers";
+    }
+    {
+        // As in the monthly pass, the workers wait awake between passes; which thread takes which
+        // country varies from run to run: a few runs.
+        const CWorkerPool::CKeepAwake awake(CWorkerPool::Get());
+        for (int32_t run = 0; run < 50; ++run) {
+            const SLogged onTheWorkers = pass();
+            EXPECT_EQ(onTheWorkers.lines, inOrder.lines) << "run " << run;
+            EXPECT_FALSE(onTheWorkers.elsewhere) << "run " << run;
+            if (HasFailure()) break;
+        }
+    }
+    CWorkerPool::Get().Stop();
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
 }

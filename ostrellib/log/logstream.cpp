@@ -6,6 +6,7 @@
 #include <cstring>
 #include <locale>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 #include "base/threadspare.h"
@@ -13,9 +14,17 @@
 namespace {
 CLogOutput* g_currentOutput = nullptr;
 CLogCategoryRegistry* g_registry = nullptr;
+
+// Lines reach the output one at a time, whichever thread writes them (the outputs keep no lock of
+// their own); recursive, for an output whose writing logs.
+std::recursive_mutex& OutputLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 }  // namespace
 
 CLogOutput& GetLogOutput() {
+    const std::lock_guard<std::recursive_mutex> lock(OutputLock());
     if (g_currentOutput == nullptr) g_currentOutput = new CNullLogOutput;
     return *g_currentOutput;
 }
@@ -93,10 +102,14 @@ CLogStream::CLogStream(CLogStream&& other) noexcept
 CLogStream::~CLogStream() {
     if (m_texts == nullptr) return;
     if (m_stream == nullptr) {
+        const std::lock_guard<std::recursive_mutex> lock(OutputLock());
         m_output->Output(m_category, m_texts->file, m_line, m_texts->text);
     } else {
         std::string text = std::move(*m_stream).str();
-        m_output->Output(m_category, m_texts->file, m_line, text);
+        {
+            const std::lock_guard<std::recursive_mutex> lock(OutputLock());
+            m_output->Output(m_category, m_texts->file, m_line, text);
+        }
         // The text's storage, emptied, takes the stream's next line without growing again.
         text.clear();
         m_stream->str(std::move(text));

@@ -2,6 +2,7 @@
 // before it set, output replacement and the category registry.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <iomanip>
 #include <limits>
@@ -164,6 +165,31 @@ TEST(LogStream, NestedLinesAndLinesOfOtherThreadsKeepTheirTexts) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(lines[i].category, expected[i].first) << i;
         EXPECT_EQ(lines[i].text, expected[i].second) << i;
+    }
+}
+
+// Threads logging at once hand their lines to the output one at a time: an output that keeps no
+// lock of its own (as the file output keeps none) receives every line whole.
+TEST(LogStream, LinesOfThreadsLoggingAtOnceReachTheOutputOneAtATime) {
+    std::vector<SLine> lines;
+    SetLogOutput(new CRecordingOutput(lines));
+    constexpr int Threads = 4;
+    constexpr int Lines = 2000;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < Threads; ++thread)
+        threads.emplace_back([thread] {
+            for (int line = 0; line < Lines; ++line) LOG(LOG_GAME) << "thread " << thread << " line " << line;
+        });
+    for (std::thread& thread : threads) thread.join();
+    SetLogOutput(nullptr);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(Threads * Lines));
+    std::vector<int> next(Threads, 0);
+    for (const SLine& line : lines) {
+        int thread = -1;
+        int number = -1;
+        ASSERT_EQ(std::sscanf(line.text.c_str(), "thread %d line %d", &thread, &number), 2) << line.text;
+        ASSERT_TRUE(thread >= 0 && thread < Threads) << line.text;
+        EXPECT_EQ(number, next[static_cast<size_t>(thread)]++) << line.text;
     }
 }
 

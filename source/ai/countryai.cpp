@@ -219,13 +219,22 @@ void CCountryAI::RunMonthApart() {
     m_monthBegun = BeginMonth();
     if (!m_monthBegun) return;
     m_holdingOrders = true;
-    for (int32_t step = 0; step < MonthStepCount; ++step) {
-        const size_t start = m_heldOrders.size();
+    try {
+        for (int32_t step = 0; step < MonthStepCount; ++step) {
+            const size_t start = m_heldOrders.size();
+            m_decisionInOrder = false;
+            RunMonthStep(step);
+            if (m_decisionInOrder) m_heldOrders.resize(start);
+            m_heldOrdersEnd[static_cast<size_t>(step)] =
+                m_decisionInOrder ? RunsInOrder : static_cast<int32_t>(m_heldOrders.size());
+        }
+    } catch (...) {
+        // A month cut short leaves nothing held: the player's later orders (the day's) are posted.
+        m_heldOrders.clear();
+        m_monthBegun = false;
+        m_holdingOrders = false;
         m_decisionInOrder = false;
-        RunMonthStep(step);
-        if (m_decisionInOrder) m_heldOrders.resize(start);
-        m_heldOrdersEnd[static_cast<size_t>(step)] =
-            m_decisionInOrder ? RunsInOrder : static_cast<int32_t>(m_heldOrders.size());
+        throw;
     }
     m_holdingOrders = false;
     m_decisionInOrder = false;

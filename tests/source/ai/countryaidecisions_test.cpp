@@ -1107,6 +1107,40 @@ TEST_F(AIMonthOnThePool, GivesWhatThePassInOrderGives) {
     }
 }
 
+// The players of countries without provinces between them, so that each range of the loop holds one
+// player with a month to play and the months run on different threads at once.
+TEST_F(AIMonthOnThePool, PlayersInRangesOfTheirOwnGiveWhatThePassInOrderGives) {
+    if (CWorkerPool::Get().GetThreadCount() < 2) GTEST_SKIP() << "one core: the pass runs in order";
+    ReadFromText(Builder(), "treasury = 1000.000\nrising = 1\nfalling = -3\n");
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    Builder().SetGovernment(Government("monarchy"));
+    for (int32_t index = 1; index <= 3; ++index) ReadFromText(Country(index), "treasury = 1000.000\n");
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    std::vector<CCountryTag> idle;
+    while (idle.size() < 9) idle.push_back(database.AddCountry("N" + std::to_string(database.GetCount()) + "X"));
+    GetCurrentGameState().SetupCountries();
+    std::vector<CCountryTag> tags;
+    const CCountryTag playing[] = {Tag(1), Tag(2), m_builderTag, Tag(3)};
+    for (size_t index = 0; index < std::size(playing); ++index) {
+        tags.push_back(playing[index]);
+        for (size_t gap = 0; gap < 3 && index * 3 + gap < idle.size(); ++gap) tags.push_back(idle[index * 3 + gap]);
+    }
+    // A province outside the map sends the builder's decisions that walk its provinces to the order,
+    // between the other players' months that run apart.
+    for (const int32_t outsideProvince : {0, 99}) {
+        SCOPED_TRACE(outsideProvince);
+        if (outsideProvince) Builder().AddOwnedProvince(outsideProvince);
+        const SMonth inOrder = Month(tags, false);
+        const SMonth onThePool = Month(tags, true);
+        EXPECT_FALSE(inOrder.orders.empty());
+        EXPECT_EQ(onThePool.orders, inOrder.orders);
+        EXPECT_EQ(onThePool.nextDraw, inOrder.nextDraw);
+        EXPECT_EQ(onThePool.log, inOrder.log);
+        EXPECT_EQ(onThePool.ideaEvaluations, inOrder.ideaEvaluations);
+        if (outsideProvince) Builder().RemoveOwnedProvince(outsideProvince);
+    }
+}
+
 TEST_F(AICourt, AHiringRefusedWhenItComesChangesNothingAndIsAskedForAgain) {
     CAdvisor& candidate = Trader(3);
     Pools().AddAdvisor(candidate);

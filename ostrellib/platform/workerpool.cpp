@@ -12,11 +12,24 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
 // Set on a thread while it runs a body: a loop a body calls runs in order on that thread.
 thread_local bool t_inBody = false;
+
+// Marks the thread as running bodies for its lifetime, however the bodies end.
+class CInBody {
+public:
+    CInBody() : m_outer(std::exchange(t_inBody, true)) {}
+    ~CInBody() { t_inBody = m_outer; }
+    CInBody(const CInBody&) = delete;
+    CInBody& operator=(const CInBody&) = delete;
+
+private:
+    bool m_outer;
+};
 
 // The spins before a thread sleeps: about 20 to 50 microseconds.
 constexpr int32_t SpinsBeforeSleep = 2000;
@@ -56,11 +69,13 @@ CWorkerPool::CWorkerPool() = default;
 CWorkerPool::~CWorkerPool() { StopWorkers(); }
 
 void CWorkerPool::Stop() {
+    if (t_inBody) return;
     const std::lock_guard<std::mutex> lock(m_running);
     StopWorkers();
 }
 
 void CWorkerPool::SetThreadLimit(int32_t threads) {
+    if (t_inBody) return;
     const std::lock_guard<std::mutex> lock(m_running);
     StopWorkers();
     m_limit = std::clamp(threads, 1, MaximumThreads);
@@ -95,6 +110,7 @@ int32_t CWorkerPool::GetThreadCount() {
 }
 
 void CWorkerPool::RunInOrder(const SLoop& loop) {
+    const CInBody inBody;
     for (int64_t first = 0; first < loop.count; first += loop.grain)
         loop.call(loop.body, static_cast<int32_t>(first),
                   static_cast<int32_t>(std::min<int64_t>(first + loop.grain, loop.count)));
@@ -138,7 +154,7 @@ void CWorkerPool::Run(const SLoop& loop) {
 }
 
 void CWorkerPool::TakeRanges(const SLoop& loop) {
-    t_inBody = true;
+    const CInBody inBody;
     for (;;) {
         const int64_t first = m_next.fetch_add(loop.grain, std::memory_order_relaxed);
         if (first >= loop.count) break;
@@ -152,7 +168,6 @@ void CWorkerPool::TakeRanges(const SLoop& loop) {
             if (!m_error) m_error = std::current_exception();
         }
     }
-    t_inBody = false;
 }
 
 uint32_t CWorkerPool::WaitForLoop(uint32_t seen) const {

@@ -66,10 +66,10 @@ public:
         CWorkerPool& m_pool;
     };
 
-    // Ends the workers; the next loop that can use workers makes them again.
+    // Ends the workers; the next loop that can use workers makes them again. Does nothing inside a body.
     void Stop();
     // At most this many threads from the next loop on (1 runs every loop in order on the caller): what a
-    // test compares the loops' results against.
+    // test compares the loops' results against. Does nothing inside a body.
     void SetThreadLimit(int32_t threads);
 
 private:
@@ -100,7 +100,7 @@ private:
     int32_t m_limit = MaximumThreads;
 
     std::atomic<const SLoop*> m_loop{nullptr};
-    std::atomic<int32_t> m_next{0};        // the first item no thread has taken
+    std::atomic<int64_t> m_next{0};        // the first item no thread has taken (past the count at the end)
     std::atomic<uint64_t> m_joined{0};     // the current loop's generation, open mark and workers in it
     std::atomic<uint32_t> m_generation{0};  // moved on for each loop and to stop the workers
     std::atomic<bool> m_stopping{false};

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,10 +117,14 @@ TEST_F(WorkerPoolTest, RunsALoopInsideABodyInOrderOnItsThread) {
             firsts.push_back(first);
         });
         EXPECT_EQ(firsts, (std::vector<int32_t>{0, 2, 4}));
+        // The workers are not stopped or limited from inside a loop.
+        CWorkerPool::Get().Stop();
+        CWorkerPool::Get().SetThreadLimit(1);
         const std::lock_guard<std::mutex> guard(lock);
         ++visited;
     });
     EXPECT_EQ(visited, 8);
+    EXPECT_EQ(CWorkerPool::Get().GetThreadCount(), CWorkerPool::GetWantedThreadCount());
 }
 
 TEST_F(WorkerPoolTest, ThrowsTheFailureOfABodyAndRunsTheNextLoop) {
@@ -146,4 +155,95 @@ TEST(WorkerPoolThreads, ReadsTheThreadCountOfTheEnvironment) {
         EXPECT_EQ(log.Contains(LOG_KERNEL_RELEASE, "OSTREL_WORKERS must be a number from 1 to 16"), c.logged)
             << (c.text ? c.text : "(none)");
     }
+}
+
+TEST_F(WorkerPoolTest, TakesTheLastRangesOfALoopNearTheLargestCount) {
+    // A loop whose count is near the largest one in ranges of many items: the ranges still lie inside
+    // the loop and cover it once, however many threads come for the range after the last.
+    struct Case { int32_t count; int32_t grain; };
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    for (const Case c : std::initializer_list<Case>{{largest, 1 << 29},
+                                                    {largest, 1 << 28},
+                                                    {largest - 5, (1 << 27) + 3},
+                                                    {largest - (1 << 20), 1 << 24}}) {
+        std::mutex lock;
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        bool outside = false;
+        try {
+            CWorkerPool::Get().ForEach(c.count, c.grain, [&](int32_t first, int32_t last) {
+                // (A range outside the loop ends it: after one, the threads would take ranges for ever.)
+                if (first < 0 || last > c.count || first >= last) throw std::out_of_range("range outside the loop");
+                const std::lock_guard<std::mutex> guard(lock);
+                ranges.emplace_back(first, last);
+            });
+        } catch (const std::out_of_range&) {
+            outside = true;
+        }
+        EXPECT_FALSE(outside) << c.count << " in ranges of " << c.grain;
+        if (outside) continue;
+        std::sort(ranges.begin(), ranges.end());
+        int64_t covered = 0;
+        for (const auto& [first, last] : ranges) {
+            ASSERT_EQ(first, covered) << c.count << " in ranges of " << c.grain;
+            covered = last;
+        }
+        EXPECT_EQ(covered, c.count) << "in ranges of " << c.grain;
+    }
+}
+
+TEST_F(WorkerPoolTest, BeginsNoRangeOutsideALoopNearTheLargestCountAfterAFailure) {
+    // Every thread that comes after the failure finds no range left, not one past the largest count.
+    constexpr int32_t count = std::numeric_limits<int32_t>::max() - 3;
+    constexpr int32_t grain = 1 << 26;
+    std::atomic<bool> outside{false};
+    // The failure comes once the workers have joined the loop, while they still run ranges of their own.
+    EXPECT_THROW(CWorkerPool::Get().ForEach(count, grain,
+                                            [&](int32_t first, int32_t last) {
+                                                if (first < 0 || last > count) {
+                                                    outside = true;
+                                                    throw std::out_of_range("range outside the loop");
+                                                }
+                                                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                                if (first == 8 * grain) throw std::runtime_error("ninth range");
+                                            }),
+                 std::exception);
+    EXPECT_FALSE(outside.load());
+}
+
+TEST_F(WorkerPoolTest, CoversEveryItemOfManyShortLoopsFromTwoThreadsAcrossStopsAndLimits) {
+    // Loops that end before most workers come, from the main thread and a second one at once, with the
+    // workers kept awake, stopped and held to fewer threads between them: every item is visited once, by
+    // a body that sees what the caller wrote before the loop, and the caller sees every item's write.
+    CWorkerPool& pool = CWorkerPool::Get();
+    const auto loops = [&pool](int rounds, uint32_t seed) {
+        std::vector<int32_t> before(600), after(600);
+        for (int round = 0; round < rounds; ++round) {
+            seed = seed * 1103515245u + 12345u;
+            const auto count = static_cast<int32_t>(seed % 600);
+            const auto grain = static_cast<int32_t>(1 + (seed >> 16) % 5);
+            for (int32_t item = 0; item < count; ++item) before[static_cast<size_t>(item)] = round * 1000 + item;
+            std::fill(after.begin(), after.end(), -1);
+            pool.ForEach(count, grain, [&](int32_t first, int32_t last) {
+                for (int32_t item = first; item < last; ++item) {
+                    const auto at = static_cast<size_t>(item);
+                    after[at] = after[at] == -1 ? before[at] : -2;
+                }
+            });
+            for (int32_t item = 0; item < count; ++item)
+                if (after[static_cast<size_t>(item)] != round * 1000 + item) return round;
+        }
+        return -1;
+    };
+    std::atomic<int> otherFailed{-1};
+    std::thread other([&] { otherFailed = loops(20000, 7u); });
+    for (int phase = 0; phase < 12; ++phase) {
+        std::optional<CWorkerPool::CKeepAwake> awake;
+        if (phase % 2 == 0) awake.emplace(pool);
+        EXPECT_EQ(loops(3000, static_cast<uint32_t>(phase)), -1) << "phase " << phase;
+        if (phase % 3 == 0) pool.Stop();
+        if (phase % 4 == 1) pool.SetThreadLimit(2 + phase % 3);
+    }
+    pool.SetThreadLimit(CWorkerPool::MaximumThreads);
+    other.join();
+    EXPECT_EQ(otherFailed.load(), -1);
 }

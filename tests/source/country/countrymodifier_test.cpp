@@ -468,6 +468,12 @@ TEST_F(CombinedModifier, TheRebuildsSharedAmongThreadsMakeWhatTheWalkInOrderMake
     countries[40]->AddAdvisor(advisor);
     ASSERT_TRUE(countries[9]->AddTimedModifier("good_harvest", 30));
     GetCurrentGameState().GetEmpire().SetEmperor(countries[30]->GetTag(), false);
+    // Careless worlds: a country under another's tag (its maximum manpower reads the other's modifier),
+    // a second country under the emperor's tag, an advisor listed in a third country of another range.
+    countries[12]->TransferToTag(countries[13]->GetTag());
+    countries[44]->TransferToTag(countries[30]->GetTag());
+    countries[61]->AddAdvisor(advisor);
+    countries[62]->SetMonarch(countries[20]->GetMonarch());
     if (pool.GetThreadCount() < 2) GTEST_SKIP() << "one core: every loop runs on the caller";
 
     const auto rebuildAll = [&](int32_t threads, bool forget) {
@@ -503,7 +509,7 @@ TEST_F(CombinedModifier, TheRebuildsSharedAmongThreadsMakeWhatTheWalkInOrderMake
     EXPECT_FALSE(names(*countries[31], GetCurrentGameState().GetEmpire().GetStatesModifier()));
     EXPECT_TRUE(names(*countries[5], advisor.GetModifier()) && names(*countries[40], advisor.GetModifier()));
     EXPECT_TRUE(names(*countries[21], rulers[20]->GetModifier()));
-    for (const int32_t index : {5, 40}) countries[static_cast<size_t>(index)]->GetAdvisors().RemoveAll();
+    for (const int32_t index : {5, 40, 61}) countries[static_cast<size_t>(index)]->GetAdvisors().RemoveAll();
     pool.Stop();
     DestroySystemInterface();
 }

@@ -64,6 +64,17 @@ protected:
     static CCountry& Make(const std::string& code) {
         return *CCountryDatabase::GetInstance().AddCountry(code).GetCountry();
     }
+    // The map with four countries of land: VAL holds provinces 1 and 2, MER 3, ORE 4 and ZED 5.
+    void MakeFourCountriesOfLand() {
+        LoadMap();
+        for (const char* code : {"VAL", "MER", "ORE", "ZED"}) Make(code);
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetupCountries();
+        const CZAMDate date("1450.1.1");
+        for (const auto& [id, code] : std::initializer_list<std::pair<int32_t, const char*>>{
+                 {1, "VAL"}, {2, "VAL"}, {3, "MER"}, {4, "ORE"}, {5, "ZED"}})
+            game.GetProvince(id)->SetOwnerAndController(CCountryDatabase::GetInstance().FindTag(code), date, false);
+    }
     // A country that owns the provinces of ids 1..count (ids alone: no map needed for the counts).
     static CCountry& MakeOwning(const std::string& code, int32_t count) {
         CCountry& country = Make(code);
@@ -1355,15 +1366,10 @@ TEST_F(CountryStatistics, ThePassOverAllMatchesEachOwnPassThroughCarelessListsAn
 // place, a country made after the others' tables).
 TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersMakesWhatTheWalkInOrderMakes) {
     CCurrentGameState& game = GetCurrentGameState();
-    LoadMap();
-    for (const char* code : {"VAL", "MER", "ORE", "ZED"}) Make(code);
-    game.SetupCountries();
+    MakeFourCountriesOfLand();
     const CZAMDate date("1450.1.1");
     const auto tag = [](const char* code) { return CCountryDatabase::GetInstance().FindTag(code); };
     const auto country = [&](const char* code) { return tag(code).GetCountry(); };
-    for (const auto& [id, code] : std::initializer_list<std::pair<int32_t, const char*>>{
-             {1, "VAL"}, {2, "VAL"}, {3, "MER"}, {4, "ORE"}, {5, "ZED"}})
-        game.GetProvince(id)->SetOwnerAndController(tag(code), date, false);
     country("VAL")->AddCoreProvince(4);
     AddRelation(KEYWORD_ALLIANCE, tag("VAL"), tag("MER"));
     country("ORE")->GetRelation(tag("VAL")).SetTradeRefusal(true);
@@ -1439,15 +1445,8 @@ TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersMakesWhatTheWalkInOrderMakes
 // each of its provinces' values measured against that capital, which logs, and the file output the
 // game logs to is written by one thread at a time.
 TEST_F(CountryStatistics, ThePassOverAllOnTheWorkersLogsWhatTheWalkInOrderLogs) {
-    CCurrentGameState& game = GetCurrentGameState();
-    LoadMap();
-    for (const char* code : {"VAL", "MER", "ORE", "ZED"}) Make(code);
-    game.SetupCountries();
-    const CZAMDate date("1450.1.1");
+    MakeFourCountriesOfLand();
     const auto tag = [](const char* code) { return CCountryDatabase::GetInstance().FindTag(code); };
-    for (const auto& [id, code] : std::initializer_list<std::pair<int32_t, const char*>>{
-             {1, "VAL"}, {2, "VAL"}, {3, "MER"}, {4, "ORE"}, {5, "ZED"}})
-        game.GetProvince(id)->SetOwnerAndController(tag(code), date, false);
     const std::pair<const char*, int32_t> capitals[] = {{"VAL", 99'999}, {"MER", -7}, {"ORE", 88'888}, {"ZED", 5}};
     std::vector<CCountry*> each;
     for (const auto& [code, capital] : capitals) {

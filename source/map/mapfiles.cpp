@@ -20,6 +20,7 @@
 #include "map/terrain.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "platform/workerpool.h"
 
 namespace {
 
@@ -208,36 +209,91 @@ void CMap::ReadContinents() {
     });
 }
 
+namespace {
+
+// The scans of the provinces bitmap and of the pixel table go by bands of this many rows, each band on
+// its own; what the bands find is joined in band order afterwards, which gives what one scan along all
+// the rows gives, whichever threads ran them.
+constexpr int32_t RowsPerBand = 32;
+
+int32_t BandCount(int32_t height) { return height <= 0 ? 0 : (height - 1) / RowsPerBand + 1; }
+
+// A run of pixels side by side in one row, of one template (by its index in the map's list).
+struct SPixelRun {
+    int32_t templateIndex;
+    int32_t y;
+    int32_t left;
+    int32_t count;
+};
+
+}  // namespace
+
 void CMap::BuildPixelTables() {
-    int32_t lastColor = -1;
-    CProvinceTemplate* lastTemplate = nullptr;
     const auto bytesPerPixel = static_cast<size_t>(m_provincesBitmap->GetBytesPerPixel());
-    for (int32_t y = 0; y < m_height; ++y) {
-        const uint8_t* row = m_provincesBitmap->PixelAddress(0, y);
-        CProvinceTemplate** tableRow = m_pixelTable.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        // The pixels of one template side by side are handed to it as one run.
-        CProvinceTemplate* runTemplate = nullptr;
-        int32_t runStart = 0;
-        for (int32_t x = 0; x < m_width; ++x) {
-            const uint8_t* pixel = row + static_cast<size_t>(x) * bytesPerPixel;
-            const int32_t color = pixel[2] * 65536 + pixel[1] * 256 + pixel[0];
-            CProvinceTemplate* pixelTemplate = nullptr;
-            if (color != 0 && color != 0xFFFFFF) {
-                // Neighbouring pixels mostly share their colour: the hash is asked once per run.
-                if (color != lastColor) {
-                    lastColor = color;
-                    lastTemplate = m_templates[static_cast<size_t>(FindColorIndex(pixel[2], pixel[1], pixel[0]))];
+    const auto width = static_cast<size_t>(m_width);
+    const int32_t bands = BandCount(m_height);
+    // Each band fills its rows of the pixel table and lists its runs in row order.
+    std::vector<std::vector<SPixelRun>> bandRuns(static_cast<size_t>(bands));
+    CWorkerPool::Get().ForEach(bands, 1, [&](int32_t firstBand, int32_t lastBand) {
+        for (int32_t band = firstBand; band < lastBand; ++band) {
+            std::vector<SPixelRun>& runs = bandRuns[static_cast<size_t>(band)];
+            int32_t lastColor = -1;
+            int32_t lastIndex = 0;
+            const int32_t endRow = std::min(m_height, (band + 1) * RowsPerBand);
+            for (int32_t y = band * RowsPerBand; y < endRow; ++y) {
+                const uint8_t* row = m_provincesBitmap->PixelAddress(0, y);
+                CProvinceTemplate** tableRow = m_pixelTable.data() + static_cast<size_t>(y) * width;
+                // The pixels of one template side by side make one run.
+                int32_t runIndex = -1;
+                int32_t runStart = 0;
+                for (int32_t x = 0; x < m_width; ++x) {
+                    const uint8_t* pixel = row + static_cast<size_t>(x) * bytesPerPixel;
+                    const int32_t color = pixel[2] * 65536 + pixel[1] * 256 + pixel[0];
+                    int32_t pixelIndex = -1;
+                    if (color != 0 && color != 0xFFFFFF) {
+                        // Neighbouring pixels mostly share their colour: the hash is asked once per run.
+                        if (color != lastColor) {
+                            lastColor = color;
+                            lastIndex = FindColorIndex(pixel[2], pixel[1], pixel[0]);
+                        }
+                        pixelIndex = lastIndex;
+                        tableRow[x] = m_templates[static_cast<size_t>(pixelIndex)];
+                    }
+                    if (pixelIndex == runIndex) continue;
+                    if (runIndex >= 0) runs.push_back({runIndex, y, runStart, x - runStart});
+                    runIndex = pixelIndex;
+                    runStart = x;
                 }
-                pixelTemplate = lastTemplate;
-                tableRow[x] = pixelTemplate;
+                if (runIndex >= 0) runs.push_back({runIndex, y, runStart, m_width - runStart});
             }
-            if (pixelTemplate == runTemplate) continue;
-            if (runTemplate) runTemplate->AddPixelRun(y, runStart, x - runStart);
-            runTemplate = pixelTemplate;
-            runStart = x;
         }
-        if (runTemplate) runTemplate->AddPixelRun(y, runStart, m_width - runStart);
+    });
+    // The runs by template, each template's in row order; then each template takes its own.
+    const size_t templateCount = m_templates.size();
+    std::vector<size_t> firstRun(templateCount + 1, 0);
+    std::vector<size_t> pixelCounts(templateCount, 0);
+    for (const std::vector<SPixelRun>& runs : bandRuns) {
+        for (const SPixelRun& run : runs) {
+            ++firstRun[static_cast<size_t>(run.templateIndex) + 1];
+            pixelCounts[static_cast<size_t>(run.templateIndex)] += static_cast<size_t>(run.count);
+        }
     }
+    for (size_t index = 0; index < templateCount; ++index) firstRun[index + 1] += firstRun[index];
+    std::vector<SPixelRun> byTemplate(firstRun[templateCount]);
+    {
+        std::vector<size_t> next(firstRun.begin(), firstRun.end() - 1);
+        for (const std::vector<SPixelRun>& runs : bandRuns)
+            for (const SPixelRun& run : runs) byTemplate[next[static_cast<size_t>(run.templateIndex)]++] = run;
+    }
+    bandRuns.clear();
+    CWorkerPool::Get().ForEach(static_cast<int32_t>(templateCount), 16, [&](int32_t first, int32_t last) {
+        for (auto index = static_cast<size_t>(first); index < static_cast<size_t>(last); ++index) {
+            CProvinceTemplate& provinceTemplate = *m_templates[index];
+            provinceTemplate.ReservePixels(pixelCounts[index]);
+            for (size_t run = firstRun[index]; run < firstRun[index + 1]; ++run)
+                provinceTemplate.AddPixelRun(byTemplate[run].y, byTemplate[run].left, byTemplate[run].count);
+        }
+    });
     for (const CProvinceTemplate* provinceTemplate : m_templates) {
         const SBoundingBox& box = provinceTemplate->GetBoundingBox();
         LOG(LOG_SETUP) << "Bounding Box of " << provinceTemplate->GetId() << " => (" << box.left << "," << box.top
@@ -249,34 +305,56 @@ void CMap::BuildAdjacencies() {
     // The templates each template's pixels meet, in the order they first meet them: the template's
     // pixels in bitmap order, and each pixel's sides right, left, below, above (x wraps around the map).
     // The scan goes along the rows, which visits every template's pixels in that order, and reads the
-    // pixel table row after row instead of one template's pixels after another's.
-    std::vector<std::vector<int32_t>> met(m_templates.size());
+    // pixel table row after row instead of one template's pixels after another's. Each band of rows
+    // keeps what its own rows meet first; the bands' lists joined in band order, each template met
+    // again left out, are what one scan over all the rows meets first.
+    const size_t templateCount = m_templates.size();
+    const int32_t bands = BandCount(m_height);
+    std::vector<std::vector<std::vector<int32_t>>> bandMet(static_cast<size_t>(bands));
     // Template 0 holds the pixels of colours no province defines; it is no province and nobody's
     // neighbour.
     const CProvinceTemplate* const none = m_templates.empty() ? nullptr : m_templates[0];
     const auto width = static_cast<size_t>(m_width);
-    for (int32_t y = 0; y < m_height; ++y) {
-        const CProvinceTemplate* const* row = m_pixelTable.data() + static_cast<size_t>(y) * width;
-        for (size_t x = 0; x < width; ++x) {
-            const CProvinceTemplate* here = row[x];
-            if (!here || here == none) continue;
-            // Most pixels beside a pixel are the template's own, and a pointer comparison tells them
-            // without reading the other template.
-            const auto meet = [&](const CProvinceTemplate* other) {
-                if (other == here || !other || other == none) return;
-                std::vector<int32_t>& metHere = met[static_cast<size_t>(here->GetId())];
-                const int32_t otherId = other->GetId();
-                if (std::find(metHere.begin(), metHere.end(), otherId) == metHere.end()) metHere.push_back(otherId);
-            };
-            meet(row[x + 1 == width ? 0 : x + 1]);
-            meet(row[x == 0 ? width - 1 : x - 1]);
-            if (y + 1 < m_height) meet(row[x + width]);
-            if (y > 0) meet(*(row + x - width));
+    CWorkerPool::Get().ForEach(bands, 1, [&](int32_t firstBand, int32_t lastBand) {
+        for (int32_t band = firstBand; band < lastBand; ++band) {
+            std::vector<std::vector<int32_t>>& met = bandMet[static_cast<size_t>(band)];
+            met.resize(templateCount);
+            const int32_t endRow = std::min(m_height, (band + 1) * RowsPerBand);
+            for (int32_t y = band * RowsPerBand; y < endRow; ++y) {
+                const CProvinceTemplate* const* row = m_pixelTable.data() + static_cast<size_t>(y) * width;
+                for (size_t x = 0; x < width; ++x) {
+                    const CProvinceTemplate* here = row[x];
+                    if (!here || here == none) continue;
+                    // Most pixels beside a pixel are the template's own, and a pointer comparison tells
+                    // them without reading the other template.
+                    const auto meet = [&](const CProvinceTemplate* other) {
+                        if (other == here || !other || other == none) return;
+                        std::vector<int32_t>& metHere = met[static_cast<size_t>(here->GetId())];
+                        const int32_t otherId = other->GetId();
+                        if (std::find(metHere.begin(), metHere.end(), otherId) == metHere.end())
+                            metHere.push_back(otherId);
+                    };
+                    meet(row[x + 1 == width ? 0 : x + 1]);
+                    meet(row[x == 0 ? width - 1 : x - 1]);
+                    if (y + 1 < m_height) meet(row[x + width]);
+                    if (y > 0) meet(*(row + x - width));
+                }
+            }
         }
-    }
+    });
+    std::vector<std::vector<int32_t>> met(templateCount);
+    CWorkerPool::Get().ForEach(static_cast<int32_t>(templateCount), 16, [&](int32_t first, int32_t last) {
+        for (auto index = static_cast<size_t>(first); index < static_cast<size_t>(last); ++index) {
+            std::vector<int32_t>& joined = met[index];
+            for (const std::vector<std::vector<int32_t>>& band : bandMet)
+                for (const int32_t otherId : band[index])
+                    if (std::find(joined.begin(), joined.end(), otherId) == joined.end()) joined.push_back(otherId);
+        }
+    });
+    bandMet.clear();
     // The neighbours joined in template order: a pair is joined by the template of the two that comes
     // first, so each list holds its neighbours as the scans of one template after another met them.
-    for (size_t index = 0; index < m_templates.size(); ++index) {
+    for (size_t index = 0; index < templateCount; ++index) {
         CProvinceTemplate& provinceTemplate = *m_templates[index];
         const int32_t id = provinceTemplate.GetId();
         for (const int32_t otherId : met[index]) {
@@ -355,14 +433,16 @@ void CMap::MarkCoasts() {
     std::vector<uint8_t> water;
     if (m_terrainBitmap) {
         water.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height));
-        for (int32_t y = 0; y < m_height; ++y) {
-            const uint8_t* row = m_terrainBitmap->PixelAddress(0, y);
-            uint8_t* out = water.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-            for (int32_t x = 0; x < m_width; ++x) {
-                const CTerrain* terrain = m_terrainTable[row[x]];
-                out[x] = terrain != nullptr && terrain->IsWater();
+        CWorkerPool::Get().ForEach(m_height, RowsPerBand, [&](int32_t firstRow, int32_t lastRow) {
+            for (int32_t y = firstRow; y < lastRow; ++y) {
+                const uint8_t* row = m_terrainBitmap->PixelAddress(0, y);
+                uint8_t* out = water.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+                for (int32_t x = 0; x < m_width; ++x) {
+                    const CTerrain* terrain = m_terrainTable[row[x]];
+                    out[x] = terrain != nullptr && terrain->IsWater();
+                }
             }
-        }
+        });
     }
     auto isWater = [this, &water](int32_t x, int32_t y) {
         return IsInside(x, y) &&
@@ -376,8 +456,9 @@ void CMap::MarkCoasts() {
             water.data() + static_cast<size_t>(pixel.y) * static_cast<size_t>(m_width) + static_cast<size_t>(pixel.x);
         return at[1] != 0 || at[-1] != 0 || at[m_width] != 0 || at[-m_width] != 0;
     };
-    for (CProvinceTemplate* provinceTemplate : m_templates) {
-        if (provinceTemplate->GetId() == 0) continue;
+    // Each template sets its own flag from the mask and its neighbours' kinds, which nothing here changes.
+    const auto markCoast = [&](CProvinceTemplate* provinceTemplate) {
+        if (provinceTemplate->GetId() == 0) return;
         if (provinceTemplate->IsLand()) {
             // The pixels are kept as offsets from the centroid.
             const Point centroid = provinceTemplate->GetCentroid();
@@ -386,7 +467,7 @@ void CMap::MarkCoasts() {
             if (m_width > 0 && !water.empty() &&
                 std::any_of(pixels.begin(), pixels.end(), [&](const Point& pixel) { return isCoast(centroid + pixel); }))
                 provinceTemplate->SetDisplayFlag();
-            continue;
+            return;
         }
         const std::vector<SAdjacency>& adjacencies = provinceTemplate->GetAdjacencies();
         if (std::any_of(adjacencies.begin(), adjacencies.end(), [this](const SAdjacency& adjacency) {
@@ -394,15 +475,19 @@ void CMap::MarkCoasts() {
                 return neighbour != nullptr && neighbour->IsLand();
             }))
             provinceTemplate->SetDisplayFlag();
-    }
+    };
+    CWorkerPool::Get().ForEach(GetTemplateCount(), 16, [&](int32_t first, int32_t last) {
+        for (int32_t index = first; index < last; ++index) markCoast(m_templates[static_cast<size_t>(index)]);
+    });
 }
 
 void CMap::ComputeCentres() {
+    // Each template's centre from its own pixels alone.
+    CWorkerPool::Get().ForEach(GetTemplateCount(), 16, [this](int32_t first, int32_t last) {
+        for (int32_t index = first; index < last; ++index) m_templates[static_cast<size_t>(index)]->ComputeCentre(m_width);
+    });
     m_centroids.clear();
-    for (CProvinceTemplate* provinceTemplate : m_templates) {
-        provinceTemplate->ComputeCentre(m_width);
-        m_centroids.push_back(provinceTemplate->GetCentroid());
-    }
+    for (const CProvinceTemplate* provinceTemplate : m_templates) m_centroids.push_back(provinceTemplate->GetCentroid());
     for (size_t id = 0; id < std::min(m_centroids.size(), m_searchFacts.size()); ++id)
         m_searchFacts[id].centroid = m_centroids[id];
     // The rows stand where they are for the map's life: a caller may keep a reference to one.

@@ -168,6 +168,8 @@ public:
     void AddPixel(const Point& pixel);
     // Adds the count pixels of row y from left on, as AddPixel would one by one.
     void AddPixelRun(int32_t y, int32_t left, int32_t count);
+    // Room for this many more pixels, so that the additions that follow do not grow the list step by step.
+    void ReservePixels(size_t count) { m_pixels.reserve(m_pixels.size() + count); }
     void ClearPixels();
     const SBoundingBox& GetBoundingBox() const { return m_boundingBox; }
     const Point& GetCentroid() const { return m_centroid; }

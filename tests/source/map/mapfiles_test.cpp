@@ -1,7 +1,10 @@
 // The map files' edge cases: each test changes one file of the test map and loads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "base/exception.h"
 #include "file/discfile.h"
@@ -13,12 +16,81 @@
 #include "map/terrain.h"
 #include "mapfixture.h"
 #include "mappresentation/graphicalmap.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
 
 namespace {
 
 // The test map's "default.map" with one more line.
 std::string DefaultMapWith(const std::string& line) {
     return ReadTestFile(std::string(OSTREL_FIXTURES) + "/map/default.map") + line + "\n";
+}
+
+// What the scans of the bitmaps build: the pixel table (by template id), and each template's pixels,
+// bounding box, centroid, centre, coast flags and adjacencies.
+struct SMapTables {
+    std::vector<int32_t> pixelTable;
+    std::vector<std::vector<Point>> pixels;
+    std::vector<SBoundingBox> boxes;
+    std::vector<Point> centroids;
+    std::vector<Point> centres;
+    std::vector<int32_t> flags;
+    std::vector<std::vector<SAdjacency>> adjacencies;
+
+    bool operator==(const SMapTables&) const = default;
+};
+
+SMapTables TablesOf(const CMap& map) {
+    SMapTables tables;
+    for (const CProvinceTemplate* pixel : map.GetPixelTable()) tables.pixelTable.push_back(pixel ? pixel->GetId() : -1);
+    for (int32_t id = 0; id < map.GetTemplateCount(); ++id) {
+        const CProvinceTemplate& provinceTemplate = *map.GetTemplate(id);
+        tables.pixels.push_back(provinceTemplate.GetPixels());
+        tables.boxes.push_back(provinceTemplate.GetBoundingBox());
+        tables.centroids.push_back(provinceTemplate.GetCentroid());
+        tables.centres.push_back(provinceTemplate.GetCentre());
+        tables.flags.push_back(int32_t{provinceTemplate.IsCoastalDisplay()} * 2 + int32_t{provinceTemplate.IsSeaDisplay()});
+        tables.adjacencies.push_back(provinceTemplate.GetAdjacencies());
+    }
+    return tables;
+}
+
+// The neighbours that pixel contact gives each template, by one scan along all the rows: each template
+// lists the templates it meets in the order its pixels first meet them (sides right, left, below,
+// above, x wrapping around), and the pairs are joined in template order.
+std::vector<std::vector<int32_t>> ContactNeighboursOf(const CMap& map) {
+    const std::vector<CProvinceTemplate*>& table = map.GetPixelTable();
+    const auto width = static_cast<size_t>(map.GetWidth());
+    const auto height = static_cast<size_t>(map.GetHeight());
+    const auto count = static_cast<size_t>(map.GetTemplateCount());
+    std::vector<std::vector<int32_t>> met(count);
+    const auto idAt = [&](size_t x, size_t y) {
+        const CProvinceTemplate* pixel = table[y * width + x];
+        return pixel && pixel->GetId() != 0 ? pixel->GetId() : -1;
+    };
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            const int32_t here = idAt(x, y);
+            if (here < 0) continue;
+            std::vector<int32_t> sides = {idAt((x + 1) % width, y), idAt((x + width - 1) % width, y)};
+            if (y + 1 < height) sides.push_back(idAt(x, y + 1));
+            if (y > 0) sides.push_back(idAt(x, y - 1));
+            std::vector<int32_t>& list = met[static_cast<size_t>(here)];
+            for (const int32_t other : sides)
+                if (other >= 0 && other != here && std::find(list.begin(), list.end(), other) == list.end())
+                    list.push_back(other);
+        }
+    }
+    std::vector<std::vector<int32_t>> joined(count);
+    for (size_t index = 0; index < count; ++index) {
+        for (const int32_t other : met[index]) {
+            std::vector<int32_t>& theirs = joined[static_cast<size_t>(other)];
+            if (std::find(theirs.begin(), theirs.end(), static_cast<int32_t>(index)) != theirs.end()) continue;
+            theirs.push_back(static_cast<int32_t>(index));
+            joined[index].push_back(other);
+        }
+    }
+    return joined;
 }
 
 }  // namespace
@@ -259,4 +331,38 @@ TEST_F(CMapTest, FlagsTheCoastalLandAsTheWorldMeshDoes) {
         // The next case builds its water grid anew.
         std::filesystem::remove_all("map/cache");
     }
+}
+
+// The scans go by bands of rows, on the platform's threads: the sample world's map (many bands, every
+// band boundary crossed by provinces) gets the tables of one thread, and the neighbours that one scan
+// along all the rows gives, before the adjacencies file's own lines.
+TEST_F(CMapTest, BandsOnThreadsBuildTheTablesOfOneScanAlongTheRows) {
+    std::filesystem::remove_all("map");
+    std::filesystem::create_directory("map");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/map"))
+        if (entry.is_regular_file()) std::filesystem::copy(entry.path(), "map");
+    const SMapTables alone = TablesOf(LoadMap());
+    DestroyMap();
+    std::filesystem::remove_all("map/cache");
+
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    const CMap& map = LoadMap();
+    const SMapTables threaded = TablesOf(map);
+    // Many bands of rows.
+    EXPECT_GT(map.GetHeight(), 256);
+    EXPECT_TRUE(threaded == alone);
+    for (int32_t y = 0; y < map.GetHeight(); ++y)
+        for (int32_t x = 0; x < map.GetWidth(); ++x) {
+            const CProvinceTemplate* pixel = map.GetTemplateAt(x, y);
+            ASSERT_EQ(pixel ? pixel->GetId() : -1, map.GetProvinceIdAt(x, y)) << x << "," << y;
+        }
+    const std::vector<std::vector<int32_t>> contact = ContactNeighboursOf(map);
+    for (int32_t id = 0; id < map.GetTemplateCount(); ++id) {
+        const std::vector<SAdjacency>& adjacencies = map.GetTemplate(id)->GetAdjacencies();
+        const std::vector<int32_t>& expected = contact[static_cast<size_t>(id)];
+        ASSERT_GE(adjacencies.size(), expected.size()) << id;
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(adjacencies[i].neighbour, expected[i]) << id << " " << i;
+    }
+    DestroyMap();
+    DestroySystemInterface();
 }

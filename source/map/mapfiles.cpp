@@ -211,12 +211,26 @@ void CMap::ReadContinents() {
 
 namespace {
 
-// The scans of the provinces bitmap and of the pixel table go by bands of this many rows, each band on
-// its own; what the bands find is joined in band order afterwards, which gives what one scan along all
-// the rows gives, whichever threads ran them.
+// The scans of the provinces bitmap and of the pixel table go by bands of rows, each band on its own;
+// what the bands find is joined in band order afterwards, which gives what one scan along all the rows
+// gives, whichever threads ran them. A band holds at least this many rows, and a map has at most
+// MaxBands of them, so that what each band keeps for itself stays bounded however tall the bitmap.
 constexpr int32_t RowsPerBand = 32;
+constexpr int32_t MaxBands = 64;
 
-int32_t BandCount(int32_t height) { return height <= 0 ? 0 : (height - 1) / RowsPerBand + 1; }
+// The bands of a bitmap's rows: band b holds rows b x rows up to the next band's first (or the height).
+struct SRowBands {
+    int32_t rows = RowsPerBand;
+    int32_t count = 0;
+
+    explicit SRowBands(int32_t height) {
+        if (height <= 0) return;
+        rows = std::max(RowsPerBand, (height - 1) / MaxBands + 1);
+        count = (height - 1) / rows + 1;
+    }
+    int32_t FirstRow(int32_t band) const { return band * rows; }
+    int32_t EndRow(int32_t band, int32_t height) const { return std::min(height, (band + 1) * rows); }
+};
 
 // A run of pixels side by side in one row, of one template (by its index in the map's list).
 struct SPixelRun {
@@ -231,16 +245,16 @@ struct SPixelRun {
 void CMap::BuildPixelTables() {
     const auto bytesPerPixel = static_cast<size_t>(m_provincesBitmap->GetBytesPerPixel());
     const auto width = static_cast<size_t>(m_width);
-    const int32_t bands = BandCount(m_height);
+    const SRowBands bands(m_height);
     // Each band fills its rows of the pixel table and lists its runs in row order.
-    std::vector<std::vector<SPixelRun>> bandRuns(static_cast<size_t>(bands));
-    CWorkerPool::Get().ForEach(bands, 1, [&](int32_t firstBand, int32_t lastBand) {
+    std::vector<std::vector<SPixelRun>> bandRuns(static_cast<size_t>(bands.count));
+    CWorkerPool::Get().ForEach(bands.count, 1, [&](int32_t firstBand, int32_t lastBand) {
         for (int32_t band = firstBand; band < lastBand; ++band) {
             std::vector<SPixelRun>& runs = bandRuns[static_cast<size_t>(band)];
             int32_t lastColor = -1;
             int32_t lastIndex = 0;
-            const int32_t endRow = std::min(m_height, (band + 1) * RowsPerBand);
-            for (int32_t y = band * RowsPerBand; y < endRow; ++y) {
+            const int32_t endRow = bands.EndRow(band, m_height);
+            for (int32_t y = bands.FirstRow(band); y < endRow; ++y) {
                 const uint8_t* row = m_provincesBitmap->PixelAddress(0, y);
                 CProvinceTemplate** tableRow = m_pixelTable.data() + static_cast<size_t>(y) * width;
                 // The pixels of one template side by side make one run.
@@ -279,13 +293,15 @@ void CMap::BuildPixelTables() {
         }
     }
     for (size_t index = 0; index < templateCount; ++index) firstRun[index + 1] += firstRun[index];
+    // Each band's runs go as soon as they are placed, so that the runs are held about once.
     std::vector<SPixelRun> byTemplate(firstRun[templateCount]);
     {
         std::vector<size_t> next(firstRun.begin(), firstRun.end() - 1);
-        for (const std::vector<SPixelRun>& runs : bandRuns)
+        for (std::vector<SPixelRun>& runs : bandRuns) {
             for (const SPixelRun& run : runs) byTemplate[next[static_cast<size_t>(run.templateIndex)]++] = run;
+            std::vector<SPixelRun>().swap(runs);
+        }
     }
-    bandRuns.clear();
     CWorkerPool::Get().ForEach(static_cast<int32_t>(templateCount), 16, [&](int32_t first, int32_t last) {
         for (auto index = static_cast<size_t>(first); index < static_cast<size_t>(last); ++index) {
             CProvinceTemplate& provinceTemplate = *m_templates[index];
@@ -309,18 +325,24 @@ void CMap::BuildAdjacencies() {
     // keeps what its own rows meet first; the bands' lists joined in band order, each template met
     // again left out, are what one scan over all the rows meets first.
     const size_t templateCount = m_templates.size();
-    const int32_t bands = BandCount(m_height);
-    std::vector<std::vector<std::vector<int32_t>>> bandMet(static_cast<size_t>(bands));
+    const SRowBands bands(m_height);
+    // What a band's rows meet: a list per template they reach, and each template's place among the
+    // lists (-1 for none).
+    struct SBandMet {
+        std::vector<int32_t> place;
+        std::vector<std::vector<int32_t>> lists;
+    };
+    std::vector<SBandMet> bandMet(static_cast<size_t>(bands.count));
     // Template 0 holds the pixels of colours no province defines; it is no province and nobody's
     // neighbour.
     const CProvinceTemplate* const none = m_templates.empty() ? nullptr : m_templates[0];
     const auto width = static_cast<size_t>(m_width);
-    CWorkerPool::Get().ForEach(bands, 1, [&](int32_t firstBand, int32_t lastBand) {
+    CWorkerPool::Get().ForEach(bands.count, 1, [&](int32_t firstBand, int32_t lastBand) {
         for (int32_t band = firstBand; band < lastBand; ++band) {
-            std::vector<std::vector<int32_t>>& met = bandMet[static_cast<size_t>(band)];
-            met.resize(templateCount);
-            const int32_t endRow = std::min(m_height, (band + 1) * RowsPerBand);
-            for (int32_t y = band * RowsPerBand; y < endRow; ++y) {
+            SBandMet& met = bandMet[static_cast<size_t>(band)];
+            met.place.assign(templateCount, -1);
+            const int32_t endRow = bands.EndRow(band, m_height);
+            for (int32_t y = bands.FirstRow(band); y < endRow; ++y) {
                 const CProvinceTemplate* const* row = m_pixelTable.data() + static_cast<size_t>(y) * width;
                 for (size_t x = 0; x < width; ++x) {
                     const CProvinceTemplate* here = row[x];
@@ -329,7 +351,12 @@ void CMap::BuildAdjacencies() {
                     // them without reading the other template.
                     const auto meet = [&](const CProvinceTemplate* other) {
                         if (other == here || !other || other == none) return;
-                        std::vector<int32_t>& metHere = met[static_cast<size_t>(here->GetId())];
+                        int32_t& place = met.place[static_cast<size_t>(here->GetId())];
+                        if (place < 0) {
+                            place = static_cast<int32_t>(met.lists.size());
+                            met.lists.emplace_back();
+                        }
+                        std::vector<int32_t>& metHere = met.lists[static_cast<size_t>(place)];
                         const int32_t otherId = other->GetId();
                         if (std::find(metHere.begin(), metHere.end(), otherId) == metHere.end())
                             metHere.push_back(otherId);
@@ -346,9 +373,12 @@ void CMap::BuildAdjacencies() {
     CWorkerPool::Get().ForEach(static_cast<int32_t>(templateCount), 16, [&](int32_t first, int32_t last) {
         for (auto index = static_cast<size_t>(first); index < static_cast<size_t>(last); ++index) {
             std::vector<int32_t>& joined = met[index];
-            for (const std::vector<std::vector<int32_t>>& band : bandMet)
-                for (const int32_t otherId : band[index])
+            for (const SBandMet& band : bandMet) {
+                const int32_t place = band.place[index];
+                if (place < 0) continue;
+                for (const int32_t otherId : band.lists[static_cast<size_t>(place)])
                     if (std::find(joined.begin(), joined.end(), otherId) == joined.end()) joined.push_back(otherId);
+            }
         }
     });
     bandMet.clear();

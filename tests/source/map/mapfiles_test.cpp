@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exception.h"
@@ -333,36 +336,79 @@ TEST_F(CMapTest, FlagsTheCoastalLandAsTheWorldMeshDoes) {
     }
 }
 
+// The map tests that load a map on one thread and then on the platform's threads.
+class CMapBandTest : public CMapTest {
+protected:
+    // Loads the map folder as it stands on the null platform (every loop in order on one thread) and
+    // then on the platform's threads: the tables must be the same, the pixel table must hold each
+    // pixel's province, and each template's adjacencies must begin with the neighbours that one scan
+    // along all the rows gives (the adjacencies file's own lines come after them).
+    void ExpectThreadsBuildTheTablesOfOneScan(const std::string& label) {
+        std::filesystem::remove_all("map/cache");
+        const SMapTables alone = TablesOf(LoadMap());
+        DestroyMap();
+        std::filesystem::remove_all("map/cache");
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        const CMap& map = LoadMap();
+        EXPECT_TRUE(TablesOf(map) == alone) << label;
+        for (int32_t y = 0; y < map.GetHeight(); ++y)
+            for (int32_t x = 0; x < map.GetWidth(); ++x) {
+                const CProvinceTemplate* pixel = map.GetTemplateAt(x, y);
+                ASSERT_EQ(pixel ? pixel->GetId() : -1, map.GetProvinceIdAt(x, y)) << label << " " << x << "," << y;
+            }
+        const std::vector<std::vector<int32_t>> contact = ContactNeighboursOf(map);
+        for (int32_t id = 0; id < map.GetTemplateCount(); ++id) {
+            const std::vector<SAdjacency>& adjacencies = map.GetTemplate(id)->GetAdjacencies();
+            const std::vector<int32_t>& expected = contact[static_cast<size_t>(id)];
+            ASSERT_GE(adjacencies.size(), expected.size()) << label << " " << id;
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(adjacencies[i].neighbour, expected[i]) << label << " " << id << " " << i;
+        }
+        DestroyMap();
+        DestroySystemInterface();
+        std::filesystem::remove_all("map/cache");
+    }
+};
+
 // The scans go by bands of rows, on the platform's threads: the sample world's map (many bands, every
-// band boundary crossed by provinces) gets the tables of one thread, and the neighbours that one scan
-// along all the rows gives, before the adjacencies file's own lines.
-TEST_F(CMapTest, BandsOnThreadsBuildTheTablesOfOneScanAlongTheRows) {
+// band boundary crossed by provinces).
+TEST_F(CMapBandTest, TheSampleWorldsMapOnThreadsHasTheTablesOfOneScanAlongTheRows) {
     std::filesystem::remove_all("map");
     std::filesystem::create_directory("map");
     for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/map"))
         if (entry.is_regular_file()) std::filesystem::copy(entry.path(), "map");
-    const SMapTables alone = TablesOf(LoadMap());
-    DestroyMap();
-    std::filesystem::remove_all("map/cache");
+    ExpectThreadsBuildTheTablesOfOneScan("sample world");
+}
 
-    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-    const CMap& map = LoadMap();
-    const SMapTables threaded = TablesOf(map);
-    // Many bands of rows.
-    EXPECT_GT(map.GetHeight(), 256);
-    EXPECT_TRUE(threaded == alone);
-    for (int32_t y = 0; y < map.GetHeight(); ++y)
-        for (int32_t x = 0; x < map.GetWidth(); ++x) {
-            const CProvinceTemplate* pixel = map.GetTemplateAt(x, y);
-            ASSERT_EQ(pixel ? pixel->GetId() : -1, map.GetProvinceIdAt(x, y)) << x << "," << y;
+// The bands' edges: maps of one row, one column, one band, a last band of one row and of 31, and one
+// taller than the most bands of the least rows hold, drawn with the test map's provinces, black, white,
+// a colour no province defines and province 1 across the east-west edge.
+TEST_F(CMapBandTest, BandEdgesOnThreadsGiveTheTablesOfOneScanAlongTheRows) {
+    struct Case { int32_t width, height; };
+    // Blue, green, red of the fixture's provinces 1 to 7, then black, white and an unknown colour.
+    static constexpr uint8_t Colours[10][3] = {{171, 127, 93}, {93, 224, 146}, {244, 98, 199}, {166, 195, 41},
+                                               {88, 69, 94},   {239, 166, 147}, {161, 40, 200}, {0, 0, 0},
+                                               {255, 255, 255}, {7, 7, 7}};
+    for (const Case& c : {Case{1, 1}, Case{16, 1}, Case{1, 40}, Case{5, 31}, Case{7, 32}, Case{7, 33}, Case{9, 65},
+                          Case{40, 95}, Case{3, 130}, Case{3, 2200}}) {
+        CBitmap provinces(c.width, c.height, 24);
+        CBitmap terrain(c.width, c.height, 8), rivers(c.width, c.height, 8), topology(c.width, c.height, 8);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x) {
+                const bool seam = c.width > 2 && (x == 0 || x == c.width - 1);
+                const int32_t colour = seam ? 0 : (x * 3 + y / 5 + (x * y) % 4) % 10;
+                std::copy_n(Colours[colour], 3, provinces.PixelAddress(x, y));
+                *terrain.PixelAddress(x, y) = static_cast<uint8_t>((x + y) % 5 == 2 ? 2 : y % 2);
+                *rivers.PixelAddress(x, y) = 255;
+                *topology.PixelAddress(x, y) = 0;
+            }
+        for (const auto& [name, bitmap] : {std::pair<const char*, const CBitmap*>{"provinces.bmp", &provinces},
+                                           {"terrain.bmp", &terrain}, {"rivers.bmp", &rivers},
+                                           {"topology.bmp", &topology}}) {
+            CDiscFile file(MapPath(name), CFile::MODE_BINARY, true, "");
+            ASSERT_TRUE(bitmap->Save(file)) << name;
         }
-    const std::vector<std::vector<int32_t>> contact = ContactNeighboursOf(map);
-    for (int32_t id = 0; id < map.GetTemplateCount(); ++id) {
-        const std::vector<SAdjacency>& adjacencies = map.GetTemplate(id)->GetAdjacencies();
-        const std::vector<int32_t>& expected = contact[static_cast<size_t>(id)];
-        ASSERT_GE(adjacencies.size(), expected.size()) << id;
-        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(adjacencies[i].neighbour, expected[i]) << id << " " << i;
+        WriteMapFile("positions.txt", "");
+        ExpectThreadsBuildTheTablesOfOneScan(std::to_string(c.width) + " x " + std::to_string(c.height));
     }
-    DestroyMap();
-    DestroySystemInterface();
 }

@@ -1039,6 +1039,19 @@ protected:
     private:
         std::vector<std::string>& m_lines;
     };
+    // Money and land enough for the builder and the first three countries to decide something.
+    void GiveThePlayersAMonthToPlay() {
+        ReadFromText(Builder(), "treasury = 1000.000\nrising = 1\nfalling = -3\n");
+        Province(2).SetBaseTax(CFixedPoint(3), false);
+        Builder().SetGovernment(Government("monarchy"));
+        for (int32_t index = 1; index <= 3; ++index) ReadFromText(Country(index), "treasury = 1000.000\n");
+    }
+    static void ExpectTheSameMonth(const SMonth& month, const SMonth& expected) {
+        EXPECT_EQ(month.orders, expected.orders);
+        EXPECT_EQ(month.nextDraw, expected.nextDraw);
+        EXPECT_EQ(month.log, expected.log);
+        EXPECT_EQ(month.ideaEvaluations, expected.ideaEvaluations);
+    }
     SMonth Month(const std::vector<CCountryTag>& tags, bool onThePool) {
         std::vector<std::unique_ptr<CCountryAI>> owned;
         std::vector<CCountryAI*> players;
@@ -1070,10 +1083,7 @@ protected:
 // or the whole pass does (a capital outside the map, two players of one country).
 TEST_F(AIMonthOnThePool, GivesWhatThePassInOrderGives) {
     if (CWorkerPool::Get().GetThreadCount() < 2) GTEST_SKIP() << "one core: the pass runs in order";
-    ReadFromText(Builder(), "treasury = 1000.000\nrising = 1\nfalling = -3\n");
-    Province(2).SetBaseTax(CFixedPoint(3), false);
-    Builder().SetGovernment(Government("monarchy"));
-    for (int32_t index = 1; index <= 3; ++index) ReadFromText(Country(index), "treasury = 1000.000\n");
+    GiveThePlayersAMonthToPlay();
     struct Case {
         const char* world;
         int32_t outsideProvince;   // owned by the builder, or 0
@@ -1098,10 +1108,7 @@ TEST_F(AIMonthOnThePool, GivesWhatThePassInOrderGives) {
         EXPECT_EQ(std::count_if(inOrder.log.begin(), inOrder.log.end(),
                                 [](const std::string& line) { return line.find("(a computer") != 0; }),
                   c.errors);
-        EXPECT_EQ(onThePool.orders, inOrder.orders);
-        EXPECT_EQ(onThePool.nextDraw, inOrder.nextDraw);
-        EXPECT_EQ(onThePool.log, inOrder.log);
-        EXPECT_EQ(onThePool.ideaEvaluations, inOrder.ideaEvaluations);
+        ExpectTheSameMonth(onThePool, inOrder);
         if (c.outsideProvince) Builder().RemoveOwnedProvince(c.outsideProvince);
         if (c.outsideCapital) Country(1).SetCapitalId(1);
     }
@@ -1111,10 +1118,7 @@ TEST_F(AIMonthOnThePool, GivesWhatThePassInOrderGives) {
 // player with a month to play and the months run on different threads at once.
 TEST_F(AIMonthOnThePool, PlayersInRangesOfTheirOwnGiveWhatThePassInOrderGives) {
     if (CWorkerPool::Get().GetThreadCount() < 2) GTEST_SKIP() << "one core: the pass runs in order";
-    ReadFromText(Builder(), "treasury = 1000.000\nrising = 1\nfalling = -3\n");
-    Province(2).SetBaseTax(CFixedPoint(3), false);
-    Builder().SetGovernment(Government("monarchy"));
-    for (int32_t index = 1; index <= 3; ++index) ReadFromText(Country(index), "treasury = 1000.000\n");
+    GiveThePlayersAMonthToPlay();
     CCountryDatabase& database = CCountryDatabase::GetInstance();
     std::vector<CCountryTag> idle;
     while (idle.size() < 9) idle.push_back(database.AddCountry("N" + std::to_string(database.GetCount()) + "X"));
@@ -1133,10 +1137,7 @@ TEST_F(AIMonthOnThePool, PlayersInRangesOfTheirOwnGiveWhatThePassInOrderGives) {
         const SMonth inOrder = Month(tags, false);
         const SMonth onThePool = Month(tags, true);
         EXPECT_FALSE(inOrder.orders.empty());
-        EXPECT_EQ(onThePool.orders, inOrder.orders);
-        EXPECT_EQ(onThePool.nextDraw, inOrder.nextDraw);
-        EXPECT_EQ(onThePool.log, inOrder.log);
-        EXPECT_EQ(onThePool.ideaEvaluations, inOrder.ideaEvaluations);
+        ExpectTheSameMonth(onThePool, inOrder);
         if (outsideProvince) Builder().RemoveOwnedProvince(outsideProvince);
     }
 }

@@ -180,7 +180,14 @@ void CProvinceTemplate::ComputeCentre(int32_t mapWidth) {
         m_centre.x %= mapWidth;
     }
     m_centroid = centroid;
-    if (m_centroid.x == 0 || m_centroid.y == 0) m_centroid = m_centre = {1, 1};
+    if (m_centroid.x == 0 || m_centroid.y == 0) {
+        // The centroid and the centre move to (1, 1); the offsets follow the centroid, so that it and an
+        // offset still give the pixel (the coasts and the outline are found from them).
+        const Point moved{1, 1};
+        const Point shift = m_centroid - moved;
+        for (Point& pixel : m_pixels) pixel += shift;
+        m_centroid = m_centre = moved;
+    }
     m_unitPosition = m_centre;
     m_cityPosition = m_portPosition = m_tradePosition = m_manufactoryPosition = CMapPoint(m_centre);
     m_textPosition = CMapPoint(static_cast<float>(m_centre.x), static_cast<float>(m_centre.y - 2));

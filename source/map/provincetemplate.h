@@ -221,7 +221,8 @@ public:
 
     // Centroid and centre from the pixels; the pixel list then holds offsets from the centroid, and
     // every position is put at the centre. A province that lies across the map's east-west edge is
-    // measured as one piece across that edge.
+    // measured as one piece across that edge. A centroid with an x or y of 0 is put at (1, 1), with the
+    // centre, and the offsets are taken from there.
     void ComputeCentre(int32_t mapWidth);
     // The pixel path to every neighbour: read from the template's cache file (its path resolved
     // beforehand) unless the caches are outdated or the file is missing or stale, else searched and

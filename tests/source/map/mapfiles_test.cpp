@@ -96,6 +96,30 @@ std::vector<std::vector<int32_t>> ContactNeighboursOf(const CMap& map) {
     return joined;
 }
 
+// Draws the map's four bitmaps anew at the size: each pixel's province colour (blue, green, red) and
+// terrain from the drawing, no river and a height of 0; the positions file is emptied (the test map's
+// positions may lie outside a drawn map).
+template <class Draw>
+void WriteDrawnMap(int32_t width, int32_t height, Draw draw) {
+    CBitmap provinces(width, height, 24);
+    CBitmap terrain(width, height, 8), rivers(width, height, 8), topology(width, height, 8);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const auto [colour, terrainIndex] = draw(x, y);
+            std::copy_n(colour, 3, provinces.PixelAddress(x, y));
+            *terrain.PixelAddress(x, y) = static_cast<uint8_t>(terrainIndex);
+            *rivers.PixelAddress(x, y) = 255;
+            *topology.PixelAddress(x, y) = 0;
+        }
+    for (const auto& [name, bitmap] : {std::pair<const char*, const CBitmap*>{"provinces.bmp", &provinces},
+                                       {"terrain.bmp", &terrain}, {"rivers.bmp", &rivers},
+                                       {"topology.bmp", &topology}}) {
+        CDiscFile file(std::string("map/") + name, CFile::MODE_BINARY, true, "");
+        ASSERT_TRUE(bitmap->Save(file)) << name;
+    }
+    WriteTestFile("map/positions.txt", "");
+}
+
 }  // namespace
 
 TEST_F(CMapTest, UnknownKeysOfDefaultMapAreLoggedAndSkipped) {
@@ -336,6 +360,47 @@ TEST_F(CMapTest, FlagsTheCoastalLandAsTheWorldMeshDoes) {
     }
 }
 
+// A centroid with an x or y of 0 is put at (1, 1): the pixels' offsets follow it, so the coasts and the
+// world mesh's outline still find the province's own pixels. Province 1 lies along the top row or down
+// the left column, beside a sea zone, province 2 fills the rest.
+TEST_F(CMapTest, ACentroidMovedToOneOneKeepsTheOffsetsOfItsPixels) {
+    struct Case { const char* name; bool (*isOne)(int32_t x, int32_t y); bool (*isSea)(int32_t x, int32_t y); };
+    // Blue, green, red of provinces 1, 2 and 5 (a sea zone).
+    static constexpr uint8_t One[3] = {171, 127, 93}, Two[3] = {93, 224, 146}, Sea[3] = {88, 69, 94};
+    for (const Case& c : {Case{"top row", [](int32_t x, int32_t y) { return y == 0 && x < 4; },
+                               [](int32_t x, int32_t y) { return y == 0 && x >= 4; }},
+                          Case{"left column", [](int32_t x, int32_t) { return x == 0; },
+                               [](int32_t x, int32_t) { return x == 1; }}}) {
+        std::vector<Point> ones;
+        WriteDrawnMap(16, 8, [&](int32_t x, int32_t y) {
+            const bool one = c.isOne(x, y), sea = c.isSea(x, y);
+            if (one) ones.push_back({x, y});
+            return std::pair{one ? One : sea ? Sea : Two, sea ? 2 : 0};
+        });
+        std::filesystem::remove_all("map/cache");
+        CMap& map = LoadMap();
+        const CProvinceTemplate& province = *map.GetTemplate(1);
+        EXPECT_EQ(province.GetCentroid(), (Point{1, 1})) << c.name;
+        std::vector<Point> pixels;
+        for (const Point& offset : province.GetPixels()) pixels.push_back(province.GetCentroid() + offset);
+        EXPECT_EQ(pixels, ones) << c.name;
+        const auto coastalLand = [&map] {
+            std::vector<int32_t> ids;
+            for (int32_t id = 1; id < map.GetTemplateCount(); ++id)
+                if (map.GetTemplate(id)->IsCoastalDisplay()) ids.push_back(id);
+            return ids;
+        };
+        EXPECT_EQ(coastalLand(), (std::vector<int32_t>{1, 2})) << c.name;
+        for (int32_t id = 1; id < map.GetTemplateCount(); ++id) map.GetTemplate(id)->SetDisplayFlag(false);
+        {
+            CGraphicalMap graphicalMap;
+            graphicalMap.Init(nullptr, &m_graphics, map);
+            EXPECT_EQ(coastalLand(), (std::vector<int32_t>{1, 2})) << c.name;
+        }
+        DestroyMap();
+    }
+}
+
 // The map tests that load a map on one thread and then on the platform's threads.
 class CMapBandTest : public CMapTest {
 protected:
@@ -391,24 +456,11 @@ TEST_F(CMapBandTest, BandEdgesOnThreadsGiveTheTablesOfOneScanAlongTheRows) {
                                                {255, 255, 255}, {7, 7, 7}};
     for (const Case& c : {Case{1, 1}, Case{16, 1}, Case{1, 40}, Case{5, 31}, Case{7, 32}, Case{7, 33}, Case{9, 65},
                           Case{40, 95}, Case{3, 130}, Case{3, 2200}}) {
-        CBitmap provinces(c.width, c.height, 24);
-        CBitmap terrain(c.width, c.height, 8), rivers(c.width, c.height, 8), topology(c.width, c.height, 8);
-        for (int32_t y = 0; y < c.height; ++y)
-            for (int32_t x = 0; x < c.width; ++x) {
-                const bool seam = c.width > 2 && (x == 0 || x == c.width - 1);
-                const int32_t colour = seam ? 0 : (x * 3 + y / 5 + (x * y) % 4) % 10;
-                std::copy_n(Colours[colour], 3, provinces.PixelAddress(x, y));
-                *terrain.PixelAddress(x, y) = static_cast<uint8_t>((x + y) % 5 == 2 ? 2 : y % 2);
-                *rivers.PixelAddress(x, y) = 255;
-                *topology.PixelAddress(x, y) = 0;
-            }
-        for (const auto& [name, bitmap] : {std::pair<const char*, const CBitmap*>{"provinces.bmp", &provinces},
-                                           {"terrain.bmp", &terrain}, {"rivers.bmp", &rivers},
-                                           {"topology.bmp", &topology}}) {
-            CDiscFile file(MapPath(name), CFile::MODE_BINARY, true, "");
-            ASSERT_TRUE(bitmap->Save(file)) << name;
-        }
-        WriteMapFile("positions.txt", "");
+        WriteDrawnMap(c.width, c.height, [&c](int32_t x, int32_t y) {
+            const bool seam = c.width > 2 && (x == 0 || x == c.width - 1);
+            const int32_t colour = seam ? 0 : (x * 3 + y / 5 + (x * y) % 4) % 10;
+            return std::pair{Colours[colour], (x + y) % 5 == 2 ? 2 : y % 2};
+        });
         ExpectThreadsBuildTheTablesOfOneScan(std::to_string(c.width) + " x " + std::to_string(c.height));
     }
 }

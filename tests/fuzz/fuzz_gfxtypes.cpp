@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fuzzdevice.h"
+#include "fuzzfolder.h"
 #include "fuzzlog.h"
 #include "fuzzpersistent.h"
 #include "gfx/gfxsystem.h"
@@ -40,15 +41,9 @@
 
 namespace {
 
-char g_folder[] = "/tmp/fuzz_gfxtypes_XXXXXX";
-
 // A working folder of the target's own with the effect and images the seeds name; removed at exit.
 void EnterWorkingFolder() {
-    if (mkdtemp(g_folder) == nullptr || chdir(g_folder) != 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    EnterOwnWorkingFolder();
     std::filesystem::create_directories("gfx/FX");
     std::filesystem::create_directories("gfx/interface");
     std::filesystem::create_directories("gfx/fonts");

@@ -24,6 +24,7 @@
 #include "diplomacy/war.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "fuzzfolder.h"
 #include "fuzzlog.h"
 #include "gamestate/gamestate.h"
 #include "history/diplomatichistory.h"
@@ -38,9 +39,6 @@
 #include "platform/systeminterface.h"
 
 namespace {
-// The working folder of the run, removed at exit.
-std::string g_folder;
-
 // The files each kind of input becomes.
 constexpr const char* Files[] = {"history/Advisors/fuzz.txt", "history/Provinces/1 - fuzz.txt",
                                  "history/Diplomacy/fuzz.txt", nullptr, "history/Wars/fuzz.txt"};
@@ -76,13 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
     CModifierDefinition::CreateDefinitions();
     InitIdRegistry(0, 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrelfuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) abort();
-    g_folder = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    EnterOwnWorkingFolder();
     std::filesystem::copy(std::string(OSTREL_DATA) + "/map", "map", std::filesystem::copy_options::recursive);
     if (!CreateMap(nullptr)) abort();
     for (const char* code : {"VAL", "MER", "HOL", "TAS", "KES", "BRN", "KAR", "LOR", "OKH"})

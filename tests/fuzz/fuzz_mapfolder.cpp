@@ -34,6 +34,7 @@
 #include "base/list.h"
 #include "definitions/modifierdefinition.h"
 #include "file/discfile.h"
+#include "fuzzfolder.h"
 #include "fuzzlog.h"
 #include "graphics/bitmap.h"
 #include "log/logstream.h"
@@ -44,9 +45,6 @@
 #include "text/textdatabase.h"
 
 namespace {
-// The working folder of the run, removed at exit.
-std::string g_folder;
-
 constexpr const char* TextFiles[] = {"definition.csv", "default.map",  "adjacencies.csv", "positions.txt",
                                      "continent.txt",  "climate.txt",  "terrain.txt",     "trees.txt"};
 constexpr const char* Bitmaps[] = {"provinces.bmp", "terrain.bmp", "rivers.bmp", "topology.bmp"};
@@ -108,8 +106,13 @@ void DrawBitmaps(const uint8_t* bytes, size_t size) {
         }
     for (const auto& [name, bitmap] : {std::pair<const char*, const CBitmap*>{Bitmaps[0], &provinces},
                                        {Bitmaps[1], &terrain}, {Bitmaps[2], &rivers}, {Bitmaps[3], &topology}}) {
-        CDiscFile file(std::string("map/") + name, CFile::MODE_BINARY, true, "");
-        if (!bitmap->Save(file)) abort();
+        // Written again when the fuzzer's timer signal cut a write short, as the folder's copy is.
+        bool saved = false;
+        for (int attempt = 0; attempt < 100 && !saved; ++attempt) {
+            CDiscFile file(std::string("map/") + name, CFile::MODE_BINARY, true, "");
+            saved = bitmap->Save(file);
+        }
+        if (!saved) abort();
     }
 }
 
@@ -155,13 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetLogOutput(new CSilentLog);
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
     CModifierDefinition::CreateDefinitions();
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrelfuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) abort();
-    g_folder = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    EnterOwnWorkingFolder();
     return 0;
 }
 
